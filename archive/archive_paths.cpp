@@ -1,0 +1,57 @@
+#include "archive_paths.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "../platform/platform.h"
+
+// A formatted write that fits whole, or leaves the buffer cleared. Both a
+// negative answer and one of the buffer's size or more mean it did not fit.
+static bool fits_whole(int written, PathBuffer& result)
+{
+    if (written >= 0 && static_cast<std::size_t>(written) < sizeof result.text)
+        return true;
+    clear_path_buffer(result);
+    return false;
+}
+
+bool compose_search_pattern(const PathBuffer& profiles_directory, const PathBuffer& user_name,
+                            PathBuffer& result)
+{
+    clear_path_buffer(result);
+    int written = std::snprintf(result.text, sizeof result.text,
+                                "%s\\%s\\Application Data\\Orvel\\Tessaquorin\\*",
+                                profiles_directory.text, user_name.text);
+    return fits_whole(written, result);
+}
+
+bool compose_database_path(const PathBuffer& profiles_directory, const PathBuffer& user_name,
+                           const PathBuffer& subfolder_name, PathBuffer& result)
+{
+    clear_path_buffer(result);
+    int written = std::snprintf(result.text, sizeof result.text,
+                                "%s\\%s\\Application Data\\Orvel\\Tessaquorin\\%s\\user.mdb",
+                                profiles_directory.text, user_name.text, subfolder_name.text);
+    return fits_whole(written, result);
+}
+
+bool compose_archive_path(const PathBuffer& database_path, const LocalStamp& stamp,
+                          PathBuffer& result)
+{
+    clear_path_buffer(result);
+
+    // Drop exactly the four characters of the extension, whatever they are.
+    int length = lstrlenA(database_path.text);
+    if (length < 4 || static_cast<std::size_t>(length) >= sizeof database_path.text)
+        return false;
+
+    PathBuffer base_path;
+    clear_path_buffer(base_path);
+    std::memcpy(base_path.text, database_path.text, static_cast<std::size_t>(length - 4));
+
+    int written = std::snprintf(result.text, sizeof result.text, "%s_%04d%02d%02d_%02d%02d.mdb",
+                                base_path.text, static_cast<int>(stamp.year),
+                                static_cast<int>(stamp.month), static_cast<int>(stamp.day),
+                                static_cast<int>(stamp.hour), static_cast<int>(stamp.minute));
+    return fits_whole(written, result);
+}

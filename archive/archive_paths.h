@@ -1,0 +1,16 @@
+// The three strings a run works with, each from a fixed template.
+#ifndef ARCHIVE_ARCHIVE_PATHS_H
+#define ARCHIVE_ARCHIVE_PATHS_H
+
+#include "path_buffer.h"
+
+// Each returns false, with `result` cleared, when the composed string would
+// not fit in a PathBuffer: a cut path could name another file.
+bool compose_search_pattern(const PathBuffer& profiles_directory, const PathBuffer& user_name,
+                            PathBuffer& result);
+bool compose_database_path(const PathBuffer& profiles_directory, const PathBuffer& user_name,
+                           const PathBuffer& subfolder_name, PathBuffer& result);
+bool compose_archive_path(const PathBuffer& database_path, const LocalStamp& stamp,
+                          PathBuffer& result);
+
+#endif

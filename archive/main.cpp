@@ -1,0 +1,7 @@
+// Process entry: arguments and environment are not consulted.
+#include "run_archive.h"
+
+int main()
+{
+    return run_archive();
+}

@@ -1,0 +1,19 @@
+// The Windows operations the tool uses, under their Windows names. The build
+// picks the side: the real calls on Windows, our stand-in elsewhere.
+#ifndef PLATFORM_PLATFORM_H
+#define PLATFORM_PLATFORM_H
+
+#ifdef _WIN32
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+#include <userenv.h>
+#else
+#include "posix/posix_platform.h"
+#endif
+
+#endif

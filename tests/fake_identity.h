@@ -1,0 +1,23 @@
+// The identity and clock the tests hand the run, linked in place of the
+// stand-in's: the file operations stay real.
+#ifndef TESTS_FAKE_IDENTITY_H
+#define TESTS_FAKE_IDENTITY_H
+
+#include <string>
+
+#include "platform/platform.h"
+
+struct FakeIdentity {
+    std::string profiles_directory;
+    std::string user_name;
+    bool profiles_query_fails = false;
+    bool user_query_fails = false;
+    SYSTEMTIME now = {2024, 3, 4, 7, 9, 5, 30, 0};
+    int profiles_queries = 0;
+    int user_queries = 0;
+    int clock_reads = 0;
+};
+
+extern FakeIdentity fake_identity;
+
+#endif

@@ -1,0 +1,291 @@
+// The POSIX stand-in itself: what the tool relies on from each operation.
+#include "platform/platform.h"
+
+#include <gtest/gtest.h>
+#include <pwd.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/posix/host_path.h"
+#include "platform/posix/move_file.h"
+#include "temp_folder.h"
+
+namespace {
+
+typedef bool (*MoveOperation)(const char* existing, const char* new_name);
+
+bool move_file(const char* existing, const char* new_name)
+{
+    return MoveFileA(existing, new_name) != FALSE;
+}
+
+struct MoveWay {
+    const char* name;
+    MoveOperation move;
+};
+
+const MoveWay move_ways[] = {
+    {"MoveFileA", move_file},
+    {"the link fallback", move_by_link},
+};
+
+TEST(PosixMoveFile, RenamesWithoutEverReplacing)
+{
+    for (const MoveWay& way : move_ways) {
+        SCOPED_TRACE(way.name);
+        TempFolder temp;
+        const std::string a = temp.path + "/a.mdb";
+        const std::string b = temp.path + "/b.mdb";
+
+        write_file(a, "source");
+        EXPECT_TRUE(way.move(a.c_str(), b.c_str()));
+        EXPECT_FALSE(exists(a));
+        EXPECT_EQ(read_file(b), "source");
+
+        write_file(a, "another");
+        EXPECT_FALSE(way.move(a.c_str(), b.c_str())) << "an existing file was replaced";
+        EXPECT_EQ(read_file(a), "another");
+        EXPECT_EQ(read_file(b), "source");
+
+        make_folders(temp.path + "/taken");
+        EXPECT_FALSE(way.move(a.c_str(), (temp.path + "/taken").c_str()));
+        EXPECT_EQ(read_file(a), "another");
+
+        EXPECT_FALSE(way.move((temp.path + "/absent").c_str(), (temp.path + "/c").c_str()));
+        EXPECT_FALSE(exists(temp.path + "/c"));
+
+        EXPECT_FALSE(way.move(a.c_str(), (temp.path + "/no/such/folder").c_str()));
+        EXPECT_EQ(read_file(a), "another");
+    }
+}
+
+TEST(PosixMoveFile, TheLinkFallbackRefusesFolders)
+{
+    TempFolder temp;
+    make_folders(temp.path + "/folder/inner");
+    EXPECT_FALSE(move_by_link((temp.path + "/folder").c_str(), (temp.path + "/moved").c_str()));
+    EXPECT_TRUE(exists(temp.path + "/folder/inner"));
+    EXPECT_FALSE(exists(temp.path + "/moved"));
+}
+
+TEST(PosixMoveFile, TakesWindowsPaths)
+{
+    TempFolder temp;
+    write_file(temp.path + "/user.mdb", "database");
+    std::string windows_folder = temp.path + "\\";
+    EXPECT_NE(MoveFileA((windows_folder + "user.mdb").c_str(),
+                        (windows_folder + "user_20240307_0905.mdb").c_str()),
+              FALSE);
+    EXPECT_EQ(read_file(temp.path + "/user_20240307_0905.mdb"), "database");
+}
+
+// Processes that race to one archive name: exactly one wins, nothing is lost.
+TEST(PosixMoveFile, RacingProcessesLeaveOneWinnerAndLoseNoFile)
+{
+    const int racers = 8;
+    for (const MoveWay& way : move_ways) {
+        SCOPED_TRACE(way.name);
+        for (int round = 0; round < 10; round++) {
+            TempFolder temp;
+            const std::string target = temp.path + "/user_20240307_0905.mdb";
+            int start[2];
+            ASSERT_EQ(pipe(start), 0);
+
+            std::vector<pid_t> children;
+            for (int i = 0; i < racers; i++) {
+                std::string source = temp.path + "/user" + std::to_string(i) + ".mdb";
+                write_file(source, "racer " + std::to_string(i));
+                pid_t child = fork();
+                ASSERT_GE(child, 0);
+                if (child == 0) {
+                    close(start[1]);
+                    char go;
+                    if (read(start[0], &go, 1) != 0) // end of file is the start
+                        _exit(2);
+                    _exit(way.move(source.c_str(), target.c_str()) ? 0 : 1);
+                }
+                children.push_back(child);
+            }
+            close(start[0]);
+            ASSERT_EQ(close(start[1]), 0); // every racer starts now
+
+            int winners = 0;
+            int winner = -1;
+            for (int i = 0; i < racers; i++) {
+                int status = 0;
+                ASSERT_EQ(waitpid(children[static_cast<std::size_t>(i)], &status, 0),
+                          children[static_cast<std::size_t>(i)]);
+                ASSERT_TRUE(WIFEXITED(status));
+                ASSERT_NE(WEXITSTATUS(status), 2);
+                if (WEXITSTATUS(status) == 0) {
+                    winners++;
+                    winner = i;
+                }
+            }
+            ASSERT_EQ(winners, 1);
+            EXPECT_EQ(read_file(target), "racer " + std::to_string(winner));
+            for (int i = 0; i < racers; i++) {
+                std::string source = temp.path + "/user" + std::to_string(i) + ".mdb";
+                if (i == winner)
+                    EXPECT_FALSE(exists(source));
+                else
+                    EXPECT_EQ(read_file(source), "racer " + std::to_string(i));
+            }
+        }
+    }
+}
+
+struct Account {
+    std::string name;
+    std::string home;
+};
+
+Account current_account()
+{
+    const struct passwd* account = getpwuid(geteuid());
+    if (account == nullptr)
+        return {"", ""};
+    return {account->pw_name, account->pw_dir};
+}
+
+std::string parent_of(std::string path)
+{
+    while (path.size() > 1 && path.back() == '/')
+        path.pop_back();
+    std::size_t slash = path.rfind('/');
+    if (slash == 0 || slash == std::string::npos)
+        return "/";
+    return path.substr(0, slash);
+}
+
+TEST(PosixIdentity, AnswersFromThePasswordDatabaseNotTheEnvironment)
+{
+    Account account = current_account();
+    ASSERT_FALSE(account.name.empty());
+    setenv("USER", "mallory", 1);
+    setenv("LOGNAME", "mallory", 1);
+    setenv("HOME", "/tmp/elsewhere/mallory", 1);
+    setenv("USERPROFILE", "C:\\Users\\mallory", 1);
+
+    char buffer[128];
+    DWORD size = 127;
+    ASSERT_NE(GetUserNameA(buffer, &size), FALSE);
+    EXPECT_EQ(std::string(buffer), account.name);
+    EXPECT_EQ(size, account.name.size() + 1);
+
+    size = 127;
+    ASSERT_NE(GetProfilesDirectoryA(buffer, &size), FALSE);
+    EXPECT_EQ(std::string(buffer), parent_of(account.home));
+    EXPECT_EQ(size, std::strlen(buffer) + 1);
+}
+
+TEST(PosixIdentity, AnAnswerThatDoesNotFitWithItsNulFails)
+{
+    typedef BOOL (*Query)(char*, DWORD*);
+    const Query queries[] = {GetUserNameA, GetProfilesDirectoryA};
+    for (Query query : queries) {
+        char buffer[128];
+        DWORD size = 127;
+        ASSERT_NE(query(buffer, &size), FALSE);
+        const DWORD needed = size;
+
+        std::memset(buffer, 'x', sizeof buffer);
+        size = needed - 1;
+        EXPECT_EQ(query(buffer, &size), FALSE);
+        EXPECT_EQ(size, needed);
+        EXPECT_EQ(std::memchr(buffer, '\0', sizeof buffer), nullptr) << "wrote part of an answer";
+
+        size = needed;
+        EXPECT_NE(query(buffer, &size), FALSE);
+    }
+}
+
+TEST(PosixLocalTime, ReadsTheLocalWallClock)
+{
+    std::time_t before = std::time(nullptr);
+    SYSTEMTIME now;
+    GetLocalTime(&now);
+    std::time_t after = std::time(nullptr);
+
+    bool matches = false;
+    for (std::time_t t : {before, after}) {
+        struct tm local;
+        ASSERT_NE(localtime_r(&t, &local), nullptr);
+        matches = matches || (now.wYear == local.tm_year + 1900 && now.wMonth == local.tm_mon + 1 &&
+                              now.wDay == local.tm_mday && now.wHour == local.tm_hour &&
+                              now.wMinute == local.tm_min);
+    }
+    EXPECT_TRUE(matches);
+}
+
+std::set<std::string> listing(const std::string& pattern, std::set<std::string>* folders)
+{
+    std::set<std::string> names;
+    WIN32_FIND_DATAA entry;
+    HANDLE search = FindFirstFileA(pattern.c_str(), &entry);
+    if (search == INVALID_HANDLE_VALUE)
+        return names;
+    do {
+        names.insert(entry.cFileName);
+        if ((entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
+            folders->insert(entry.cFileName);
+    } while (FindNextFileA(search, &entry));
+    EXPECT_NE(FindClose(search), FALSE);
+    return names;
+}
+
+TEST(PosixDirectorySearch, ListsEveryEntryWithItsFolderBit)
+{
+    TempFolder temp;
+    make_folders(temp.path + "/product/folder");
+    write_file(temp.path + "/product/file", "x");
+    ASSERT_EQ(symlink("folder", (temp.path + "/product/link").c_str()), 0);
+    ASSERT_EQ(symlink("file", (temp.path + "/product/file-link").c_str()), 0);
+
+    std::set<std::string> folders;
+    std::set<std::string> names = listing(temp.path + "/product\\*", &folders);
+    EXPECT_EQ(names, (std::set<std::string>{".", "..", "folder", "file", "link", "file-link"}));
+    EXPECT_EQ(folders, (std::set<std::string>{".", "..", "folder", "link"}));
+}
+
+TEST(PosixDirectorySearch, FailsWhereThereIsNothingToList)
+{
+    TempFolder temp;
+    write_file(temp.path + "/file", "x");
+    const std::string patterns[] = {
+        temp.path + "\\absent\\*",
+        temp.path + "\\file\\*",
+        temp.path + "\\*.mdb",
+        temp.path,
+        "",
+    };
+    for (const std::string& pattern : patterns) {
+        SCOPED_TRACE(pattern);
+        WIN32_FIND_DATAA entry;
+        EXPECT_EQ(FindFirstFileA(pattern.c_str(), &entry), INVALID_HANDLE_VALUE);
+    }
+}
+
+TEST(PosixHostPath, TurnsBackslashesIntoSlashesAndRefusesWhatDoesNotFit)
+{
+    char host[8];
+    EXPECT_TRUE(to_host_path("a\\b\\\\c", host, sizeof host));
+    EXPECT_STREQ(host, "a/b//c");
+    EXPECT_TRUE(to_host_path("1234567", host, sizeof host));
+    EXPECT_FALSE(to_host_path("12345678", host, sizeof host));
+}
+
+TEST(PosixStrings, LstrlenCountsBytes)
+{
+    EXPECT_EQ(lstrlenA(""), 0);
+    EXPECT_EQ(lstrlenA("user\xe9.mdb"), 9);
+}
+
+} // namespace

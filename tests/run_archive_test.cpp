@@ -1,0 +1,218 @@
+#include "archive/run_archive.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+
+#include "fake_identity.h"
+#include "temp_folder.h"
+
+namespace {
+
+typedef std::map<std::string, std::string> Tree;
+
+const std::string product = "alice/Application Data/Orvel/Tessaquorin";
+
+// A run over a temporary profiles folder, for the account alice, at
+// 7 March 2024, 09:05:30.
+class RunArchive : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        fake_identity = FakeIdentity();
+        fake_identity.profiles_directory = temp.path;
+        fake_identity.user_name = "alice";
+    }
+
+    void plant(const std::string& relative, const std::string& bytes)
+    {
+        std::string path = temp.path + "/" + relative;
+        make_folders(path.substr(0, path.rfind('/')));
+        write_file(path, bytes);
+    }
+
+    void plant_folder(const std::string& relative) { make_folders(temp.path + "/" + relative); }
+
+    Tree tree() { return snapshot_tree(temp.path); }
+
+    void expect_run_changes_nothing()
+    {
+        Tree before = tree();
+        EXPECT_EQ(run_archive(), 0);
+        EXPECT_EQ(tree(), before);
+    }
+
+    TempFolder temp;
+};
+
+TEST_F(RunArchive, ArchivesTheDatabaseOfTheFolderThatSortsLast)
+{
+    plant(product + "/1001/user.mdb", "older database");
+    plant(product + "/1002/user.mdb", "current database");
+    plant(product + "/1002/other.mdb", "left alone");
+    Tree expected = tree();
+    expected.erase(product + "/1002/user.mdb");
+    expected[product + "/1002/user_20240307_0905.mdb"] = "current database";
+
+    EXPECT_EQ(run_archive(), 0);
+    EXPECT_EQ(tree(), expected);
+    EXPECT_EQ(fake_identity.clock_reads, 1);
+}
+
+TEST_F(RunArchive, ASecondRunInTheSameMinuteIsRefusedAndBothFilesStay)
+{
+    plant(product + "/1002/user.mdb", "first");
+    EXPECT_EQ(run_archive(), 0);
+    ASSERT_EQ(read_file(temp.path + "/" + product + "/1002/user_20240307_0905.mdb"), "first");
+
+    plant(product + "/1002/user.mdb", "second");
+    fake_identity.now.wSecond = 59;
+    expect_run_changes_nothing();
+
+    fake_identity.now.wMinute = 6;
+    fake_identity.now.wSecond = 0;
+    EXPECT_EQ(run_archive(), 0);
+    EXPECT_EQ(read_file(temp.path + "/" + product + "/1002/user_20240307_0906.mdb"), "second");
+    EXPECT_EQ(read_file(temp.path + "/" + product + "/1002/user_20240307_0905.mdb"), "first");
+    EXPECT_FALSE(exists(temp.path + "/" + product + "/1002/user.mdb"));
+}
+
+TEST_F(RunArchive, ChangesNothingWhenThereIsNothingToArchive)
+{
+    struct Layout {
+        const char* what;
+        std::map<std::string, std::string> files;
+        std::vector<std::string> folders;
+    };
+    const Layout layouts[] = {
+        {"no product folder", {{"alice/user.mdb", "x"}, {"bob/Application Data/Orvel/"
+                                                          "Tessaquorin/1/user.mdb", "bob's"}}, {}},
+        {"no database in the chosen folder",
+         {{product + "/1001/user.mdb", "older"}, {product + "/1002/readme.txt", "x"}}, {}},
+        {"the folder that sorts last holds no database",
+         {{product + "/1001/user.mdb", "older"}}, {product + "/backup"}},
+        {"the archive name is taken by a folder", {{product + "/1002/user.mdb", "db"}},
+         {product + "/1002/user_20240307_0905.mdb"}},
+    };
+    for (const Layout& layout : layouts) {
+        SCOPED_TRACE(layout.what);
+        TempFolder fresh;
+        fake_identity.profiles_directory = fresh.path;
+        for (const auto& file : layout.files) {
+            std::string path = fresh.path + "/" + file.first;
+            make_folders(path.substr(0, path.rfind('/')));
+            write_file(path, file.second);
+        }
+        for (const std::string& folder : layout.folders)
+            make_folders(fresh.path + "/" + folder);
+
+        Tree before = snapshot_tree(fresh.path);
+        EXPECT_EQ(run_archive(), 0);
+        EXPECT_EQ(snapshot_tree(fresh.path), before);
+    }
+}
+
+// The empty subfolder name addresses a database lying in the product folder.
+TEST_F(RunArchive, WithoutAQualifyingFolderArchivesTheDatabaseInTheProductFolder)
+{
+    plant(product + "/user.mdb", "loose database");
+    plant(product + "/.hidden/user.mdb", "dot folder");
+    EXPECT_EQ(run_archive(), 0);
+    EXPECT_EQ(read_file(temp.path + "/" + product + "/user_20240307_0905.mdb"), "loose database");
+    EXPECT_FALSE(exists(temp.path + "/" + product + "/user.mdb"));
+    EXPECT_EQ(read_file(temp.path + "/" + product + "/.hidden/user.mdb"), "dot folder");
+}
+
+TEST_F(RunArchive, StopsWhenTheIdentityCannotBeHad)
+{
+    struct IdentityFault {
+        const char* what;
+        bool profiles_query_fails;
+        bool user_query_fails;
+        std::string profiles_directory_suffix;
+        std::string user_name;
+    };
+    const IdentityFault faults[] = {
+        {"the profiles query fails", true, false, "", "alice"},
+        {"the user query fails", false, true, "", "alice"},
+        {"the user name is empty", false, false, "", ""},
+        {"the user name needs 128 bytes", false, false, "", std::string(127, 'a')},
+        {"the user name needs far more", false, false, "", std::string(300, 'a')},
+        {"the profiles directory needs 128 bytes", false, false,
+         "/" + std::string(126 - temp.path.size(), 'p'), "alice"},
+    };
+    // Where an empty or missing component would point, and the real place.
+    plant("Application Data/Orvel/Tessaquorin/1001/user.mdb", "shared database");
+    plant(product + "/1001/user.mdb", "alice's database");
+    plant(std::string(127, 'a') + "/Application Data/Orvel/Tessaquorin/1/user.mdb", "long");
+
+    for (const IdentityFault& fault : faults) {
+        SCOPED_TRACE(fault.what);
+        fake_identity.profiles_query_fails = fault.profiles_query_fails;
+        fake_identity.user_query_fails = fault.user_query_fails;
+        fake_identity.profiles_directory = temp.path + fault.profiles_directory_suffix;
+        fake_identity.user_name = fault.user_name;
+        fake_identity.clock_reads = 0;
+        expect_run_changes_nothing();
+        EXPECT_EQ(fake_identity.clock_reads, 0);
+    }
+}
+
+TEST_F(RunArchive, AnEmptyProfilesDirectoryStopsTheRun)
+{
+    fake_identity.profiles_directory = "";
+    fake_identity.user_queries = 0;
+    EXPECT_EQ(run_archive(), 0);
+    EXPECT_EQ(fake_identity.user_queries, 0);
+    EXPECT_EQ(fake_identity.clock_reads, 0);
+}
+
+// The archive path is the longest string; it must fit whole or nothing moves.
+TEST_F(RunArchive, ArchivesAtTheLongestPathThatFitsAndNotOneByteLonger)
+{
+    const std::string tail = "/Application Data/Orvel/Tessaquorin/1002/user_20240307_0905.mdb";
+    const std::size_t fixed = temp.path.size() + 1 + tail.size();
+    ASSERT_LT(fixed, 127u) << "the temporary folder's path is too long for this test";
+    const std::size_t longest_user = 127 - fixed;
+
+    for (std::size_t user_length : {longest_user, longest_user + 1}) {
+        SCOPED_TRACE(user_length);
+        std::string user(user_length, 'u');
+        fake_identity.user_name = user;
+        std::string folder = user + "/Application Data/Orvel/Tessaquorin/1002";
+        plant(folder + "/user.mdb", "database");
+        Tree before = tree();
+        EXPECT_EQ(run_archive(), 0);
+        Tree expected = before;
+        if (user_length == longest_user) {
+            ASSERT_EQ((temp.path + "/" + user + tail).size(), 127u);
+            expected.erase(folder + "/user.mdb");
+            expected[folder + "/user_20240307_0905.mdb"] = "database";
+        }
+        EXPECT_EQ(tree(), expected);
+    }
+}
+
+TEST_F(RunArchive, ChangesNothingWhenTheFolderThatSortsLastCannotBeAddressed)
+{
+    plant(product + "/1001/user.mdb", "older database");
+    plant(product + "/" + std::string(130, 'z') + "/user.mdb", "newest database");
+    plant(product + "/zz\\..\\1001/user.mdb", "odd name");
+    expect_run_changes_nothing();
+}
+
+TEST_F(RunArchive, OnlyTheDatabaseFileNameIsTaken)
+{
+    plant(product + "/1002/USER.MDB", "other case");
+    plant(product + "/1002/user.mdb.bak", "backup");
+    plant(product + "/1002/user_20240307_0904.mdb", "an earlier archive");
+    plant(product + "/1002/user.mdb", "database");
+    Tree expected = tree();
+    expected.erase(product + "/1002/user.mdb");
+    expected[product + "/1002/user_20240307_0905.mdb"] = "database";
+    EXPECT_EQ(run_archive(), 0);
+    EXPECT_EQ(tree(), expected);
+}
+
+} // namespace

@@ -1,0 +1,173 @@
+#include "archive/select_data_subfolder.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "temp_folder.h"
+
+namespace {
+
+enum EntryKind { folder, file, link_to_folder, link_to_file, dangling_link };
+
+struct Entry {
+    std::string name;
+    EntryKind kind;
+};
+
+struct SelectionCase {
+    const char* what;
+    std::vector<Entry> entries;
+    bool usable;
+    std::string chosen;
+};
+
+void plant(const std::string& product_folder, const Entry& entry)
+{
+    std::string path = product_folder + "/" + entry.name;
+    switch (entry.kind) {
+    case folder:
+        make_folders(path);
+        break;
+    case file:
+        write_file(path, "not a folder");
+        break;
+    case link_to_folder:
+        make_folders(product_folder + "/../link-target-folder");
+        ASSERT_EQ(symlink("../link-target-folder", path.c_str()), 0);
+        break;
+    case link_to_file:
+        write_file(product_folder + "/../link-target-file", "file");
+        ASSERT_EQ(symlink("../link-target-file", path.c_str()), 0);
+        break;
+    case dangling_link:
+        ASSERT_EQ(symlink("../nothing-here", path.c_str()), 0);
+        break;
+    }
+}
+
+PathBuffer pattern_for(const std::string& product_folder)
+{
+    PathBuffer pattern;
+    EXPECT_TRUE(copy_into_path_buffer(pattern, (product_folder + "\\*").c_str()));
+    return pattern;
+}
+
+std::string long_name(std::size_t length, char last = 'z')
+{
+    return std::string(length - 1, 'z') + last;
+}
+
+TEST(SelectDataSubfolder, ChoosesTheFolderThatSortsLast)
+{
+    const SelectionCase cases[] = {
+        {"a letter sorts after every digit",
+         {{"1001", folder}, {"1002", folder}, {"backup", folder}}, true, "backup"},
+        {"name order, not numeric order", {{"acct9", folder}, {"acct10", folder}}, true, "acct9"},
+        {"lower case after upper case", {{"Zeta", folder}, {"alpha", folder}}, true, "alpha"},
+        {"a proper prefix sorts first", {{"abc", folder}, {"abcd", folder}}, true, "abcd"},
+        {"upper case after digits", {{"9999", folder}, {"A", folder}}, true, "A"},
+        {"bytes of 0x80 and above after all of ASCII",
+         {{"zzzz", folder}, {"~", folder}, {"\x80", folder}, {"Z", folder}}, true, "\x80"},
+        {"0xff is the greatest byte", {{"\x80z", folder}, {"\xff", folder}}, true, "\xff"},
+        {"only files", {{"a", file}, {"b", file}}, true, ""},
+        {"only the dot entries", {}, true, ""},
+        {"a dot folder is passed over", {{".backup", folder}, {"1001", folder}}, true, "1001"},
+        {"every dot name is passed over", {{"...", folder}, {".z", folder}}, true, ""},
+        {"a file that sorts last is passed over", {{"zzz", file}, {"1001", folder}}, true, "1001"},
+        {"a dot inside a name is fine", {{"a.b", folder}, {"a", folder}}, true, "a.b"},
+        {"a link to a folder counts as a folder", {{"zlink", link_to_folder}, {"a", folder}},
+         true, "zlink"},
+        {"a link to a file is passed over", {{"zlink", link_to_file}, {"a", folder}}, true, "a"},
+        {"a dangling link is passed over", {{"zlink", dangling_link}, {"a", folder}}, true, "a"},
+        {"a name of 127 bytes fits", {{long_name(127), folder}, {"a", folder}}, true,
+         long_name(127)},
+        {"a longer name that sorts first does not matter",
+         {{"a" + long_name(200), folder}, {"b", folder}}, true, "b"},
+        {"a longer file that sorts last does not matter",
+         {{long_name(200), file}, {"b", folder}}, true, "b"},
+        {"a folder name too long for the buffer sorts last",
+         {{long_name(128), folder}, {"1001", folder}}, false, ""},
+        {"it beats the 127-byte name it begins with",
+         {{long_name(127), folder}, {long_name(127) + "a", folder}}, false, ""},
+        {"two long names that share their first 127 bytes",
+         {{long_name(127) + "a", folder}, {long_name(127) + "b", folder}}, false, ""},
+        {"a 127-byte name that sorts after a long one wins",
+         {{long_name(127, 'y') + "zzz", folder}, {long_name(127, 'z'), folder}}, true,
+         long_name(127, 'z')},
+        {"a backslash in the name that sorts last",
+         {{"z\\..\\..\\elsewhere", folder}, {"1001", folder}}, false, ""},
+        {"a backslash in a lesser name does not matter",
+         {{"a\\b", folder}, {"b", folder}}, true, "b"},
+    };
+
+    for (const SelectionCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder temp;
+        std::string product_folder = temp.path + "/Tessaquorin";
+        make_folders(product_folder);
+        for (const Entry& entry : c.entries)
+            plant(product_folder, entry);
+
+        PathBuffer chosen;
+        std::memset(chosen.text, 'x', sizeof chosen.text);
+        EXPECT_EQ(select_data_subfolder(pattern_for(product_folder), chosen), c.usable);
+        EXPECT_EQ(std::string(chosen.text), c.chosen);
+    }
+}
+
+TEST(SelectDataSubfolder, AMissingProductFolderYieldsTheEmptyName)
+{
+    TempFolder temp;
+    PathBuffer chosen;
+    EXPECT_TRUE(select_data_subfolder(pattern_for(temp.path + "/absent"), chosen));
+    EXPECT_STREQ(chosen.text, "");
+}
+
+// Whatever order the listing delivers entries in, the greatest folder wins.
+TEST(SelectDataSubfolder, AgreesWithAPlainSortOverManyRandomNames)
+{
+    std::mt19937 random(20240307);
+    for (int round = 0; round < 5; round++) {
+        SCOPED_TRACE(round);
+        TempFolder temp;
+        std::string product_folder = temp.path + "/Tessaquorin";
+        make_folders(product_folder);
+
+        std::vector<std::string> folder_names;
+        for (int i = 0; i < 200; i++) {
+            std::string name;
+            std::size_t length = 1 + random() % 12;
+            for (std::size_t j = 0; j < length; j++) {
+                char byte = static_cast<char>(1 + random() % 255);
+                name += byte == '/' || byte == '\\' ? 'q' : byte;
+            }
+            if (name[0] == '.' || exists(product_folder + "/" + name))
+                continue;
+            bool is_folder = random() % 3 != 0;
+            plant(product_folder, {name, is_folder ? folder : file});
+            if (is_folder)
+                folder_names.push_back(name);
+        }
+
+        std::sort(folder_names.begin(), folder_names.end(),
+                  [](const std::string& a, const std::string& b) {
+                      return std::lexicographical_compare(
+                          a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+                              return static_cast<unsigned char>(x) <
+                                     static_cast<unsigned char>(y);
+                          });
+                  });
+        ASSERT_FALSE(folder_names.empty());
+        PathBuffer chosen;
+        ASSERT_TRUE(select_data_subfolder(pattern_for(product_folder), chosen));
+        EXPECT_EQ(std::string(chosen.text), folder_names.back());
+    }
+}
+
+} // namespace
