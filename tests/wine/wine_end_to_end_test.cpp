@@ -1,0 +1,426 @@
+// The shipped Windows executable, run under Wine in a throwaway prefix.
+// Each case plants folders and files, runs the tool and checks every planted
+// tree afterwards: which names exist and that every file keeps its bytes.
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "temp_folder.h"
+
+extern char** environ;
+
+namespace {
+
+const std::string tool = ARCHIVE_WINDOWS_EXE;
+const std::string helpers = ARCHIVE_WINDOWS_HELPERS;
+const std::string wine = WINE_LOADER;
+const std::string wineserver = WINE_SERVER;
+
+const std::string product = "/Application Data/Orvel/Tessaquorin";
+
+struct Outcome {
+    int status;
+    std::string out;
+    std::string err;
+};
+
+// One prefix for the whole suite: making it is the slow part.
+struct WinePrefix {
+    TempFolder folder;
+    std::string prefix;
+    std::string drive_c;
+};
+
+WinePrefix* wine_prefix = nullptr;
+
+Outcome spawn(const std::vector<std::string>& command, const std::string& user)
+{
+    TempFolder capture;
+    const std::string out_path = capture.path + "/out";
+    const std::string err_path = capture.path + "/err";
+
+    setenv("USER", user.c_str(), 1);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, out_path.c_str(), O_WRONLY | O_CREAT, 0644);
+    posix_spawn_file_actions_addopen(&actions, 2, err_path.c_str(), O_WRONLY | O_CREAT, 0644);
+
+    std::vector<char*> argv;
+    for (const std::string& word : command)
+        argv.push_back(const_cast<char*>(word.c_str()));
+    argv.push_back(nullptr);
+
+    pid_t child = 0;
+    int spawned = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0)
+        return {-1, "", "cannot start " + command[0]};
+
+    // Nothing the suite runs should take long; a hung run fails the case.
+    int status = 0;
+    for (int waited = 0; waitpid(child, &status, WNOHANG) == 0; waited++) {
+        if (waited == 600) {
+            kill(child, SIGKILL);
+            waitpid(child, &status, 0);
+            return {-1, "", "timed out: " + command[0]};
+        }
+        usleep(100 * 1000);
+    }
+    int code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return {code, read_file(out_path), read_file(err_path)};
+}
+
+Outcome run_under_wine(std::vector<std::string> command, const std::string& user)
+{
+    command.insert(command.begin(), wine);
+    return spawn(command, user);
+}
+
+class WineEnvironment : public testing::Environment {
+public:
+    void SetUp() override
+    {
+        wine_prefix = new WinePrefix;
+        wine_prefix->prefix = wine_prefix->folder.path + "/prefix";
+        wine_prefix->drive_c = wine_prefix->prefix + "/drive_c";
+        // Wine links the profile's shell folders to HOME: keep that in here too.
+        const std::string home = wine_prefix->folder.path + "/home";
+        make_folders(home);
+        setenv("HOME", home.c_str(), 1);
+        setenv("WINEPREFIX", wine_prefix->prefix.c_str(), 1);
+        setenv("WINEDEBUG", "-all", 1);
+        setenv("WINEDLLOVERRIDES", "mscoree,mshtml=", 1);
+        setenv("LC_ALL", "C.UTF-8", 1);
+        unsetenv("DISPLAY");
+        unsetenv("WAYLAND_DISPLAY");
+
+        // A server that stays up spares every run the start of a new one.
+        make_folders(wine_prefix->prefix);
+        Outcome server = spawn({wineserver, "--persistent"}, "root");
+        ASSERT_EQ(server.status, 0) << server.err;
+        Outcome boot = run_under_wine({"wineboot", "--init"}, "root");
+        ASSERT_EQ(boot.status, 0) << boot.err;
+    }
+
+    void TearDown() override
+    {
+        spawn({wineserver, "--kill"}, "root");
+        delete wine_prefix;
+        wine_prefix = nullptr;
+    }
+};
+
+std::string stamp_of(std::time_t moment)
+{
+    struct tm local;
+    localtime_r(&moment, &local);
+    char text[32];
+    std::snprintf(text, sizeof text, "%04d%02d%02d_%02d%02d", local.tm_year + 1900,
+                  local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min);
+    return text;
+}
+
+enum PlantKind { file, folder, hidden_folder, system_folder };
+
+struct Planted {
+    std::string path; // below drive_c/users
+    PlantKind kind;
+    std::string bytes;
+};
+
+// The part of a planted path up to its "Application Data" folder: where a
+// run's outcome is read, and what a case removes when it is done.
+std::string application_data_of(const std::string& path)
+{
+    const std::string folder = "Application Data";
+    std::size_t at = path.find(folder);
+    while (at != std::string::npos && at != 0 && path[at - 1] != '/')
+        at = path.find(folder, at + 1);
+    if (at == std::string::npos)
+        return path.substr(0, path.rfind('/'));
+    return path.substr(0, at + folder.size());
+}
+
+std::set<std::string> watched_roots(const std::vector<Planted>& planted)
+{
+    std::set<std::string> roots;
+    for (const Planted& p : planted)
+        roots.insert(application_data_of(p.path));
+    return roots;
+}
+
+typedef std::map<std::string, std::string> Tree;
+
+Tree snapshot(const std::string& users, const std::set<std::string>& roots)
+{
+    Tree whole;
+    for (const std::string& root : roots) {
+        for (const auto& entry : snapshot_tree(users + "/" + root))
+            whole[root + "/" + entry.first] = entry.second;
+    }
+    return whole;
+}
+
+std::string windows_path_of(const std::string& below_users)
+{
+    std::string path = "C:\\users\\" + below_users;
+    for (char& c : path)
+        c = c == '/' ? '\\' : c;
+    return path;
+}
+
+struct WineCase {
+    const char* what;
+    std::string user;
+    std::vector<Planted> planted;
+    std::string archived; // below drive_c/users; its archive lies beside it
+    std::vector<std::string> arguments = {};
+    std::string held_open = {}; // held by another process during the run
+};
+
+class WineEndToEnd : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_NE(wine_prefix, nullptr);
+        users = wine_prefix->drive_c + "/users";
+    }
+
+    void TearDown() override { remove_planted(); }
+
+    // Leaves the shared prefix as it found it, whatever a case planted.
+    void remove_planted()
+    {
+        for (const std::string& root : planted_roots)
+            spawn({"/bin/rm", "-rf", users + "/" + root}, "root");
+        planted_roots.clear();
+    }
+
+    void plant(const std::vector<Planted>& planted)
+    {
+        for (const Planted& p : planted) {
+            planted_roots.insert(application_data_of(p.path));
+            std::string path = users + "/" + p.path;
+            if (p.kind == file) {
+                make_folders(path.substr(0, path.rfind('/')));
+                write_file(path, p.bytes);
+                continue;
+            }
+            make_folders(path);
+            if (p.kind == folder)
+                continue;
+            Outcome set = run_under_wine({helpers + "/set_attributes.exe", windows_path_of(p.path),
+                                          p.kind == hidden_folder ? "hidden" : "system"},
+                                         "root");
+            ASSERT_EQ(set.status, 0) << set.err;
+        }
+    }
+
+    // Runs the tool as `c.user` and checks the outcome against the case.
+    void check(const WineCase& c)
+    {
+        SCOPED_TRACE(c.what);
+        plant(c.planted);
+        Tree before = snapshot(users, watched_roots(c.planted));
+
+        std::vector<std::string> command = {tool};
+        if (!c.held_open.empty())
+            command = {helpers + "/hold_open.exe", windows_path_of(c.held_open), tool};
+        command.insert(command.end(), c.arguments.begin(), c.arguments.end());
+
+        std::time_t started = std::time(nullptr);
+        Outcome outcome = run_under_wine(command, c.user);
+        std::time_t ended = std::time(nullptr);
+
+        EXPECT_EQ(outcome.status, 0);
+        EXPECT_EQ(outcome.out, "");
+        EXPECT_EQ(outcome.err, "");
+
+        Tree after = snapshot(users, watched_roots(c.planted));
+        if (c.archived.empty()) {
+            EXPECT_EQ(after, before) << "the run changed something";
+            return;
+        }
+        ASSERT_EQ(before.count(c.archived), 1u);
+        const std::string base = c.archived.substr(0, c.archived.size() - 4);
+        bool matched = false;
+        for (std::time_t moment : {started, ended}) {
+            Tree expected = before;
+            expected.erase(c.archived);
+            expected[base + "_" + stamp_of(moment) + ".mdb"] = before[c.archived];
+            matched = matched || after == expected;
+        }
+        EXPECT_TRUE(matched) << "not archived as expected; now holds:\n" << describe(after);
+    }
+
+    static std::string describe(const Tree& tree)
+    {
+        std::string text;
+        for (const auto& entry : tree)
+            text += "  " + entry.first + "\n";
+        return text;
+    }
+
+    std::string users;
+    std::set<std::string> planted_roots;
+};
+
+// A user of its own per case keeps one case's files out of another's way.
+std::string in_product(const std::string& user, const std::string& rest)
+{
+    return user + product + "/" + rest;
+}
+
+TEST_F(WineEndToEnd, RunsAsTheSpecifiedCasesSay)
+{
+    const std::string long_user(130, 'n');
+    const std::string cut_user(55, 'u'); // C:\users\<55>\...\1002\user_YYYYMMDD_HHMM.mdb is 127
+    const std::string over_user(56, 'v');
+    const WineCase cases[] = {
+        {"archived", "ann",
+         {{in_product("ann", "1001/user.mdb"), file, "older"},
+          {in_product("ann", "1002/user.mdb"), file, "current"},
+          {in_product("ann", "1002/notes.txt"), file, "left alone"}},
+         in_product("ann", "1002/user.mdb")},
+        {"arguments are ignored", "arg",
+         {{in_product("arg", "1002/user.mdb"), file, "db"}},
+         in_product("arg", "1002/user.mdb"), {"/?", "--help", "C:\\Windows\\system.ini", "x y"}},
+        {"database absent", "bea",
+         {{in_product("bea", "1001/user.mdb"), file, "older"},
+          {in_product("bea", "1002/readme.txt"), file, "no database"}},
+         ""},
+        {"no product folder", "cal",
+         {{"cal/Application Data/Orvel/other/1/user.mdb", file, "another product"},
+          {"cal/Application Data/user.mdb", file, "loose"}},
+         ""},
+        {"no qualifying folder: the loose database in the product folder", "dot",
+         {{in_product("dot", "user.mdb"), file, "loose"},
+          {in_product("dot", ".cache/user.mdb"), file, "dot folder"},
+          {in_product("dot", "zzz"), file, "a file"}},
+         in_product("dot", "user.mdb")},
+        {"digits before upper case", "ord1",
+         {{in_product("ord1", "9999/user.mdb"), file, "9"},
+          {in_product("ord1", "A/user.mdb"), file, "A"}},
+         in_product("ord1", "A/user.mdb")},
+        {"upper case before lower case", "ord2",
+         {{in_product("ord2", "Zeta/user.mdb"), file, "Z"},
+          {in_product("ord2", "alpha/user.mdb"), file, "a"}},
+         in_product("ord2", "alpha/user.mdb")},
+        {"lower case before the ANSI code page's upper half", "ord3",
+         {{in_product("ord3", "zzzz/user.mdb"), file, "z"},
+          {in_product("ord3", "\xc3\xa9t\xc3\xa9/user.mdb"), file, "accented"}},
+         in_product("ord3", "\xc3\xa9t\xc3\xa9/user.mdb")},
+        {"name order, not numeric; a prefix sorts first", "ord4",
+         {{in_product("ord4", "acct10/user.mdb"), file, "10"},
+          {in_product("ord4", "acct9/user.mdb"), file, "9"},
+          {in_product("ord4", "acct/user.mdb"), file, "prefix"}},
+         in_product("ord4", "acct9/user.mdb")},
+        {"files and dot names are passed over", "pass",
+         {{in_product("pass", "1001/user.mdb"), file, "the one"},
+          {in_product("pass", ".backup/user.mdb"), file, "dot folder"},
+          {in_product("pass", "zzz"), file, "a file"}},
+         in_product("pass", "1001/user.mdb")},
+        {"a hidden folder is still a candidate", "hid",
+         {{in_product("hid", "1001/user.mdb"), file, "lesser"},
+          {in_product("hid", "zz"), hidden_folder, ""},
+          {in_product("hid", "zz/user.mdb"), file, "hidden"}},
+         in_product("hid", "zz/user.mdb")},
+        {"a system folder is still a candidate", "sys",
+         {{in_product("sys", "1001/user.mdb"), file, "lesser"},
+          {in_product("sys", "zz"), system_folder, ""},
+          {in_product("sys", "zz/user.mdb"), file, "system"}},
+         in_product("sys", "zz/user.mdb")},
+        {"a user name outside ASCII", "J\xc3\xa9r\xc3\xb4me",
+         {{in_product("J\xc3\xa9r\xc3\xb4me", "1/user.mdb"), file, "db"}},
+         in_product("J\xc3\xa9r\xc3\xb4me", "1/user.mdb")},
+        {"a user name with a space", "Ann Lee",
+         {{in_product("Ann Lee", "1/user.mdb"), file, "db"}}, in_product("Ann Lee", "1/user.mdb")},
+        // Outside the ANSI code page the name reaches the tool as "?", which
+        // names no file: the rename is refused and nothing changes.
+        {"the last folder's name is outside the ANSI code page", "cjk",
+         {{in_product("cjk", "1001/user.mdb"), file, "lesser"},
+          {in_product("cjk", "\xe6\x97\xa5/user.mdb"), file, "unreachable"}},
+         ""},
+        {"the database is held open by the application", "held",
+         {{in_product("held", "1002/user.mdb"), file, "in use"}}, "", {},
+         in_product("held", "1002/user.mdb")},
+        {"a user name too long for the answer", long_user,
+         {{in_product(long_user, "1/user.mdb"), file, "too long"},
+          {"Application Data/Orvel/Tessaquorin/1/user.mdb", file, "empty name's"},
+          {in_product("root", "1/user.mdb"), file, "the account's"}},
+         ""},
+        {"the longest user name whose archive path fits", cut_user,
+         {{in_product(cut_user, "1002/user.mdb"), file, "fits"}},
+         in_product(cut_user, "1002/user.mdb")},
+        {"one byte longer", over_user, {{in_product(over_user, "1002/user.mdb"), file, "over"}},
+         ""},
+    };
+    ASSERT_EQ(windows_path_of(in_product(cut_user, "1002/user_20240307_0905.mdb")).size(), 127u);
+
+    for (const WineCase& c : cases)
+        check(c);
+}
+
+TEST_F(WineEndToEnd, ASecondRunInTheSameMinuteIsRefused)
+{
+    const std::string db = in_product("twice", "1002/user.mdb");
+    for (int attempt = 0; attempt < 3; attempt++) {
+        remove_planted();
+        plant({{db, file, "first"}});
+        std::time_t started = std::time(nullptr);
+        ASSERT_EQ(run_under_wine({tool}, "twice").status, 0);
+        write_file(users + "/" + db, "second");
+        Tree before = snapshot(users, {"twice/Application Data"});
+        Outcome again = run_under_wine({tool}, "twice");
+        std::time_t ended = std::time(nullptr);
+        if (stamp_of(started) != stamp_of(ended))
+            continue; // straddled a minute: the second run may rightly archive
+        EXPECT_EQ(again.status, 0);
+        EXPECT_EQ(again.out + again.err, "");
+        Tree after = snapshot(users, {"twice/Application Data"});
+        EXPECT_EQ(after, before);
+        EXPECT_EQ(after[in_product("twice", "1002/user_" + stamp_of(started) + ".mdb")], "first");
+        EXPECT_EQ(after[db], "second");
+        return;
+    }
+    FAIL() << "every attempt straddled a minute";
+}
+
+TEST(WindowsExecutable, ImportsOnlyWindowsOwnLibraries)
+{
+    const std::set<std::string> allowed = {"KERNEL32.dll", "ADVAPI32.dll", "USERENV.dll",
+                                           "msvcrt.dll"};
+    Outcome dump = spawn({MINGW_OBJDUMP, "-p", tool}, "root");
+    ASSERT_EQ(dump.status, 0) << dump.err;
+    std::set<std::string> imported;
+    const std::string marker = "DLL Name: ";
+    for (std::size_t at = dump.out.find(marker); at != std::string::npos;
+         at = dump.out.find(marker, at + 1)) {
+        std::size_t start = at + marker.size();
+        imported.insert(dump.out.substr(start, dump.out.find('\n', start) - start));
+    }
+    EXPECT_FALSE(imported.empty());
+    for (const std::string& dll : imported)
+        EXPECT_EQ(allowed.count(dll), 1u) << dll << " is not one of Windows' own";
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    testing::InitGoogleTest(&argc, argv);
+    testing::AddGlobalTestEnvironment(new WineEnvironment);
+    return RUN_ALL_TESTS();
+}
