@@ -260,11 +260,7 @@ TEST(PosixDirectorySearch, FailsWhereThereIsNothingToList)
     TempFolder temp;
     write_file(temp.path + "/file", "x");
     const std::string patterns[] = {
-        temp.path + "\\absent\\*",
-        temp.path + "\\file\\*",
-        temp.path + "\\*.mdb",
-        temp.path,
-        "",
+        temp.path + "\\absent\\*", temp.path + "\\file\\*", temp.path + "\\*.mdb", temp.path, "",
     };
     for (const std::string& pattern : patterns) {
         SCOPED_TRACE(pattern);

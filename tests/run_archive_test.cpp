@@ -17,7 +17,7 @@ const std::string product = "alice/Application Data/Orvel/Tessaquorin";
 // A run over a temporary profiles folder, for the account alice, at
 // 7 March 2024, 09:05:30.
 class RunArchive : public testing::Test {
-protected:
+  protected:
     void SetUp() override
     {
         fake_identity = FakeIdentity();
@@ -86,13 +86,20 @@ TEST_F(RunArchive, ChangesNothingWhenThereIsNothingToArchive)
         std::vector<std::string> folders;
     };
     const Layout layouts[] = {
-        {"no product folder", {{"alice/user.mdb", "x"}, {"bob/Application Data/Orvel/"
-                                                          "Tessaquorin/1/user.mdb", "bob's"}}, {}},
+        {"no product folder",
+         {{"alice/user.mdb", "x"},
+          {"bob/Application Data/Orvel/"
+           "Tessaquorin/1/user.mdb",
+           "bob's"}},
+         {}},
         {"no database in the chosen folder",
-         {{product + "/1001/user.mdb", "older"}, {product + "/1002/readme.txt", "x"}}, {}},
+         {{product + "/1001/user.mdb", "older"}, {product + "/1002/readme.txt", "x"}},
+         {}},
         {"the folder that sorts last holds no database",
-         {{product + "/1001/user.mdb", "older"}}, {product + "/backup"}},
-        {"the archive name is taken by a folder", {{product + "/1002/user.mdb", "db"}},
+         {{product + "/1001/user.mdb", "older"}},
+         {product + "/backup"}},
+        {"the archive name is taken by a folder",
+         {{product + "/1002/user.mdb", "db"}},
          {product + "/1002/user_20240307_0905.mdb"}},
     };
     for (const Layout& layout : layouts) {

@@ -26,9 +26,9 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: hold_open FILE PROGRAM [ARGUMENT...]\n");
         return 90;
     }
-    HANDLE held = CreateFileA(argv[1], GENERIC_READ | GENERIC_WRITE,
-                              FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE held =
+        CreateFileA(argv[1], GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (held == INVALID_HANDLE_VALUE) {
         std::fprintf(stderr, "hold_open: cannot open %s: error %lu\n", argv[1], GetLastError());
         return 91;
