@@ -40,7 +40,7 @@ struct WIN32_FIND_DATAA {
 BOOL GetProfilesDirectoryA(char* buffer, DWORD* size);
 BOOL GetUserNameA(char* buffer, DWORD* size);
 
-void GetLocalTime(SYSTEMTIME* time);
+void GetLocalTime(SYSTEMTIME* now);
 
 // Directory search over a pattern whose last component is "*".
 HANDLE FindFirstFileA(const char* pattern, WIN32_FIND_DATAA* entry);
