@@ -21,22 +21,16 @@ static bool answer_is_usable(BOOL succeeded, const PathBuffer& answer, DWORD roo
     return false;
 }
 
-static bool query_profiles_directory(PathBuffer& profiles_directory)
-{
-    const DWORD room = sizeof profiles_directory.text - 1;
-    DWORD size = room;
-    clear_path_buffer(profiles_directory);
-    BOOL succeeded = GetProfilesDirectoryA(profiles_directory.text, &size);
-    return answer_is_usable(succeeded, profiles_directory, room);
-}
+typedef BOOL(WINAPI* IdentityQuery)(char* buffer, DWORD* size);
 
-static bool query_user_name(PathBuffer& user_name)
+// The buffer's room is 127, one less than its size.
+static bool query_identity(IdentityQuery query, PathBuffer& answer)
 {
-    const DWORD room = sizeof user_name.text - 1;
+    const DWORD room = sizeof answer.text - 1;
     DWORD size = room;
-    clear_path_buffer(user_name);
-    BOOL succeeded = GetUserNameA(user_name.text, &size);
-    return answer_is_usable(succeeded, user_name, room);
+    clear_path_buffer(answer);
+    BOOL succeeded = query(answer.text, &size);
+    return answer_is_usable(succeeded, answer, room);
 }
 
 static void read_local_stamp(LocalStamp& stamp)
@@ -60,9 +54,9 @@ std::int32_t run_archive()
     PathBuffer archive_path;
     LocalStamp stamp;
 
-    if (!query_profiles_directory(profiles_directory))
+    if (!query_identity(GetProfilesDirectoryA, profiles_directory))
         return 0;
-    if (!query_user_name(user_name))
+    if (!query_identity(GetUserNameA, user_name))
         return 0;
     if (!compose_search_pattern(profiles_directory, user_name, search_pattern))
         return 0;

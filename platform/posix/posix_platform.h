@@ -10,6 +10,7 @@ typedef std::uint32_t DWORD;
 typedef int BOOL;
 typedef void* HANDLE;
 
+#define WINAPI
 #define FALSE 0
 #define TRUE 1
 #define MAX_PATH 260
