@@ -99,6 +99,10 @@ class WineEnvironment : public testing::Environment {
         const std::string home = wine_prefix->folder.path + "/home";
         make_folders(home);
         setenv("HOME", home.c_str(), 1);
+        // And the server's socket folder, which Wine makes in TMPDIR.
+        const std::string tmp = wine_prefix->folder.path + "/tmp";
+        make_folders(tmp);
+        setenv("TMPDIR", tmp.c_str(), 1);
         setenv("WINEPREFIX", wine_prefix->prefix.c_str(), 1);
         setenv("WINEDEBUG", "-all", 1);
         setenv("WINEDLLOVERRIDES", "mscoree,mshtml=", 1);
