@@ -43,6 +43,17 @@ class RunArchive : public testing::Test {
         EXPECT_EQ(tree(), before);
     }
 
+    // One run: `from` is renamed to `to`, bytes and all, and nothing else moves.
+    void expect_run_renames(const std::string& from, const std::string& to)
+    {
+        Tree expected = tree();
+        ASSERT_EQ(expected.count(from), 1u);
+        expected[to] = expected[from];
+        expected.erase(from);
+        EXPECT_EQ(run_archive(), 0);
+        EXPECT_EQ(tree(), expected);
+    }
+
     TempFolder temp;
 };
 
@@ -51,12 +62,7 @@ TEST_F(RunArchive, ArchivesTheDatabaseOfTheFolderThatSortsLast)
     plant(product + "/1001/user.mdb", "older database");
     plant(product + "/1002/user.mdb", "current database");
     plant(product + "/1002/other.mdb", "left alone");
-    Tree expected = tree();
-    expected.erase(product + "/1002/user.mdb");
-    expected[product + "/1002/user_20240307_0905.mdb"] = "current database";
-
-    EXPECT_EQ(run_archive(), 0);
-    EXPECT_EQ(tree(), expected);
+    expect_run_renames(product + "/1002/user.mdb", product + "/1002/user_20240307_0905.mdb");
     EXPECT_EQ(fake_identity.clock_reads, 1);
 }
 
@@ -215,11 +221,7 @@ TEST_F(RunArchive, OnlyTheDatabaseFileNameIsTaken)
     plant(product + "/1002/user.mdb.bak", "backup");
     plant(product + "/1002/user_20240307_0904.mdb", "an earlier archive");
     plant(product + "/1002/user.mdb", "database");
-    Tree expected = tree();
-    expected.erase(product + "/1002/user.mdb");
-    expected[product + "/1002/user_20240307_0905.mdb"] = "database";
-    EXPECT_EQ(run_archive(), 0);
-    EXPECT_EQ(tree(), expected);
+    expect_run_renames(product + "/1002/user.mdb", product + "/1002/user_20240307_0905.mdb");
 }
 
 } // namespace
