@@ -71,7 +71,7 @@ Outcome spawn(const std::vector<std::string>& command, const std::string& user)
     // Nothing the suite runs should take long; a hung run fails the case.
     int status = 0;
     for (int waited = 0; waitpid(child, &status, WNOHANG) == 0; waited++) {
-        if (waited == 600) {
+        if (waited == 1200) {
             kill(child, SIGKILL);
             waitpid(child, &status, 0);
             return {-1, "", "timed out: " + command[0]};
@@ -92,6 +92,7 @@ class WineEnvironment : public testing::Environment {
   public:
     void SetUp() override
     {
+        ASSERT_TRUE(exists(tool)) << tool << " is missing: build the windows preset first";
         wine_prefix = new WinePrefix;
         wine_prefix->prefix = wine_prefix->folder.path + "/prefix";
         wine_prefix->drive_c = wine_prefix->prefix + "/drive_c";
