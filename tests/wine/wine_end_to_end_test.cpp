@@ -288,7 +288,7 @@ std::string in_product(const std::string& user, const std::string& rest)
     return user + product + "/" + rest;
 }
 
-TEST_F(WineEndToEnd, RunsAsTheSpecifiedCasesSay)
+TEST_F(WineEndToEnd, EachCaseEndsAsItExpects)
 {
     const std::string long_user(130, 'n');
     const std::string cut_user(55, 'u'); // C:\users\<55>\...\1002\user_YYYYMMDD_HHMM.mdb is 127
