@@ -5,20 +5,14 @@
 #include <cstring>
 
 #include "platform/platform.h"
+#include "platform/posix/identity_answer.h"
 
 static BOOL answer(const char* variable, char* buffer, DWORD* size)
 {
     const char* text = std::getenv(variable);
     if (text == nullptr || *text == '\0')
         return FALSE;
-    std::size_t length = std::strlen(text);
-    if (length + 1 > *size) {
-        *size = static_cast<DWORD>(length + 1);
-        return FALSE;
-    }
-    std::memcpy(buffer, text, length + 1);
-    *size = static_cast<DWORD>(length + 1);
-    return TRUE;
+    return answer_within_size(text, std::strlen(text), buffer, size);
 }
 
 BOOL GetProfilesDirectoryA(char* buffer, DWORD* size)

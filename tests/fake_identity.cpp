@@ -1,21 +1,16 @@
 #include "fake_identity.h"
 
-#include <cstring>
+#include "platform/posix/identity_answer.h"
 
 FakeIdentity fake_identity;
 
-// The same contract as the real queries: the answer and its NUL must fit.
+// The same contract as the real queries; an empty answer is handed back, so
+// that the run's own check for it is what the tests see.
 static BOOL answer(const std::string& text, bool fails, char* buffer, DWORD* size)
 {
     if (fails)
         return FALSE;
-    if (text.size() + 1 > *size) {
-        *size = static_cast<DWORD>(text.size() + 1);
-        return FALSE;
-    }
-    std::memcpy(buffer, text.c_str(), text.size() + 1);
-    *size = static_cast<DWORD>(text.size() + 1);
-    return TRUE;
+    return answer_within_size(text.c_str(), text.size(), buffer, size);
 }
 
 BOOL GetProfilesDirectoryA(char* buffer, DWORD* size)

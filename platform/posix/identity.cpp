@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "identity_answer.h"
 #include "posix_platform.h"
 
 static bool look_up_account(struct passwd& account, char* storage, std::size_t storage_size)
@@ -14,18 +15,12 @@ static bool look_up_account(struct passwd& account, char* storage, std::size_t s
     return found != nullptr;
 }
 
-// Hands back `text` under the size contract: room for it and its NUL, or a
-// failure that names the room it needs.
+// An empty field of the account is no answer.
 static BOOL answer(const char* text, std::size_t length, char* buffer, DWORD* size)
 {
-    if (length == 0 || length + 1 > *size) {
-        *size = static_cast<DWORD>(length + 1);
+    if (length == 0)
         return FALSE;
-    }
-    std::memcpy(buffer, text, length);
-    buffer[length] = '\0';
-    *size = static_cast<DWORD>(length + 1);
-    return TRUE;
+    return answer_within_size(text, length, buffer, size);
 }
 
 BOOL GetUserNameA(char* buffer, DWORD* size)
