@@ -2,16 +2,36 @@
 #ifndef ARCHIVE_SELECT_DATA_SUBFOLDER_H
 #define ARCHIVE_SELECT_DATA_SUBFOLDER_H
 
+#include <cstdint>
+
 #include "path_buffer.h"
+
+enum SelectionOutcome {
+    selection_chosen,        // the name that sorts last, or empty: none qualifies
+    selection_name_too_long, // the name that sorts last does not fit in a PathBuffer
+    selection_name_unaddressable, // Windows would read it as another name or path
+    selection_name_ambiguous,     // another entry Windows takes for the same name
+    selection_listing_failed,     // the folder is there but could not be read to its end
+};
+
+// What the listing showed, for those who ask why a folder was chosen.
+struct SelectionReport {
+    SelectionOutcome outcome;
+    bool folder_listed;           // false: no such folder, nothing to list
+    std::uint32_t entries;        // every entry delivered, "." and ".." included
+    std::uint32_t qualifying;     // folders whose names do not begin with a dot
+    std::uint32_t listing_error;  // the platform's error when the listing failed
+};
 
 // Lists the folder that `search_pattern` names and leaves in `best_name` the
 // greatest name, in name order, of the entries that are folders and do not
-// begin with a dot: empty when none qualifies or the folder cannot be listed.
+// begin with a dot: empty when none qualifies or there is no such folder.
 //
 // Returns false, with `best_name` cleared, when the folder that sorts last
-// cannot be addressed: its name does not fit in a PathBuffer, or it holds a
-// backslash and so would read as more than one folder. Falling back to a
-// lesser folder would archive an older database.
-bool select_data_subfolder(const PathBuffer& search_pattern, PathBuffer& best_name);
+// cannot be used exactly as listed, or when the listing failed: falling back
+// to a lesser folder would archive an older database. `report`, when given,
+// says which.
+bool select_data_subfolder(const PathBuffer& search_pattern, PathBuffer& best_name,
+                           SelectionReport* report = nullptr);
 
 #endif

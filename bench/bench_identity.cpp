@@ -12,7 +12,7 @@ static BOOL answer(const char* variable, char* buffer, DWORD* size)
     const char* text = std::getenv(variable);
     if (text == nullptr || *text == '\0')
         return FALSE;
-    return answer_within_size(text, std::strlen(text), buffer, size);
+    return answer_identity_query(text, std::strlen(text), buffer, size);
 }
 
 BOOL GetProfilesDirectoryA(char* buffer, DWORD* size)

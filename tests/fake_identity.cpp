@@ -1,5 +1,7 @@
 #include "fake_identity.h"
 
+#include <cstring>
+
 #include "platform/posix/identity_answer.h"
 
 FakeIdentity fake_identity;
@@ -10,7 +12,22 @@ static BOOL answer(const std::string& text, bool fails, char* buffer, DWORD* siz
 {
     if (fails)
         return FALSE;
-    return answer_within_size(text.c_str(), text.size(), buffer, size);
+    return answer_identity_query(text.c_str(), text.size(), buffer, size);
+}
+
+static BOOL answer_wide(const std::wstring& wide, const std::string& narrow, bool fails,
+                        WCHAR* buffer, DWORD* size)
+{
+    std::wstring text = wide;
+    if (text.empty()) {
+        for (char byte : narrow)
+            text += static_cast<WCHAR>(static_cast<unsigned char>(byte));
+    }
+    if (fails || text.size() + 1 > *size)
+        return FALSE;
+    std::memcpy(buffer, text.c_str(), (text.size() + 1) * sizeof(WCHAR));
+    *size = static_cast<DWORD>(text.size() + 1);
+    return TRUE;
 }
 
 BOOL GetProfilesDirectoryA(char* buffer, DWORD* size)
@@ -24,6 +41,18 @@ BOOL GetUserNameA(char* buffer, DWORD* size)
 {
     fake_identity.user_queries++;
     return answer(fake_identity.user_name, fake_identity.user_query_fails, buffer, size);
+}
+
+BOOL GetProfilesDirectoryW(WCHAR* buffer, DWORD* size)
+{
+    return answer_wide(fake_identity.wide_profiles_directory, fake_identity.profiles_directory,
+                       fake_identity.profiles_query_fails, buffer, size);
+}
+
+BOOL GetUserNameW(WCHAR* buffer, DWORD* size)
+{
+    return answer_wide(fake_identity.wide_user_name, fake_identity.user_name,
+                       fake_identity.user_query_fails, buffer, size);
 }
 
 void GetLocalTime(SYSTEMTIME* now)

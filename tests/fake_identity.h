@@ -12,6 +12,10 @@ struct FakeIdentity {
     std::string user_name;
     bool profiles_query_fails = false;
     bool user_query_fails = false;
+    // What the wide queries answer, when it is not the ANSI answer widened
+    // byte for byte: the name that an ANSI look-alike stands for.
+    std::wstring wide_profiles_directory;
+    std::wstring wide_user_name;
     SYSTEMTIME now = {2024, 3, 4, 7, 9, 5, 30, 0};
     int profiles_queries = 0;
     int user_queries = 0;

@@ -152,28 +152,53 @@ TEST(SelectDataSubfolder, AMissingProductFolderYieldsTheEmptyName)
     EXPECT_STREQ(chosen.text, "");
 }
 
-// Whatever order the listing delivers entries in, the greatest folder wins.
+// Windows reads a name as listed when it holds none of these and does not end
+// in a dot or a space; ASCII letter case aside, two names are one.
+bool model_addressable(const std::string& name)
+{
+    for (char byte : name) {
+        if (static_cast<unsigned char>(byte) < 0x20 || std::string("\\/:*?\"<>|").find(byte) !=
+                                                           std::string::npos)
+            return false;
+    }
+    return name.back() != '.' && name.back() != ' ';
+}
+
+std::string model_folded(std::string name)
+{
+    for (char& byte : name)
+        byte = byte >= 'a' && byte <= 'z' ? static_cast<char>(byte - 'a' + 'A') : byte;
+    return name;
+}
+
+// Whatever order the listing delivers entries in, the greatest folder wins,
+// or the run is refused when Windows would not read that name as listed.
 TEST(SelectDataSubfolder, AgreesWithAPlainSortOverManyRandomNames)
 {
     std::mt19937 random(20240307);
-    for (int round = 0; round < 5; round++) {
+    for (int round = 0; round < 40; round++) {
         SCOPED_TRACE(round);
         TempFolder temp;
         std::string product_folder = temp.path + "/Tessaquorin";
         make_folders(product_folder);
 
         std::vector<std::string> folder_names;
+        std::vector<std::string> every_name;
+        // Few letters in some rounds, so that names that differ only in case turn up.
+        const unsigned alphabet = round % 2 == 0 ? 255 : 4;
         for (int i = 0; i < 200; i++) {
             std::string name;
-            std::size_t length = 1 + random() % 12;
+            std::size_t length = 1 + random() % (alphabet == 255 ? 12 : 3);
             for (std::size_t j = 0; j < length; j++) {
-                char byte = static_cast<char>(1 + random() % 255);
-                name += byte == '/' || byte == '\\' ? 'q' : byte;
+                char byte = alphabet == 255 ? static_cast<char>(1 + random() % 255)
+                                            : "aAbB"[random() % alphabet];
+                name += byte == '/' ? 'q' : byte;
             }
             if (name[0] == '.' || exists(product_folder + "/" + name))
                 continue;
             bool is_folder = random() % 3 != 0;
             plant(product_folder, {name, is_folder ? folder : file});
+            every_name.push_back(name);
             if (is_folder)
                 folder_names.push_back(name);
         }
@@ -186,9 +211,15 @@ TEST(SelectDataSubfolder, AgreesWithAPlainSortOverManyRandomNames)
                           });
                   });
         ASSERT_FALSE(folder_names.empty());
+        const std::string& greatest = folder_names.back();
+        bool usable = model_addressable(greatest);
+        for (const std::string& name : every_name) {
+            if (name != greatest && model_folded(name) == model_folded(greatest))
+                usable = false;
+        }
         PathBuffer chosen;
-        ASSERT_TRUE(select_data_subfolder(pattern_for(product_folder), chosen));
-        EXPECT_EQ(std::string(chosen.text), folder_names.back());
+        EXPECT_EQ(select_data_subfolder(pattern_for(product_folder), chosen), usable) << greatest;
+        EXPECT_EQ(std::string(chosen.text), usable ? greatest : "");
     }
 }
 

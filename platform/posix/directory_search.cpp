@@ -4,10 +4,12 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <climits>
 #include <cstring>
 
 #include "host_path.h"
+#include "last_error.h"
 #include "posix_platform.h"
 
 static_assert(NAME_MAX < MAX_PATH, "every directory entry's name fits in a search entry");
@@ -26,11 +28,18 @@ static DWORD attributes_of(DIR* directory, const struct dirent& found)
     return S_ISDIR(status.st_mode) ? FILE_ATTRIBUTE_DIRECTORY : FILE_ATTRIBUTE_NORMAL;
 }
 
+// readdir(3) tells its end from its failure only through errno.
 static bool deliver_next(DIR* directory, WIN32_FIND_DATAA* entry)
 {
+    errno = 0;
     const struct dirent* found = readdir(directory);
-    if (found == nullptr)
+    if (found == nullptr) {
+        if (errno == 0)
+            SetLastError(ERROR_NO_MORE_FILES);
+        else
+            set_last_error_from_errno(errno);
         return false;
+    }
 
     std::memset(entry, 0, sizeof *entry);
     std::size_t length = std::strlen(found->d_name);
@@ -54,14 +63,21 @@ static bool folder_of_pattern(const char* pattern, char* folder, std::size_t fol
 HANDLE FindFirstFileA(const char* pattern, WIN32_FIND_DATAA* entry)
 {
     char folder[host_path_size];
-    if (!folder_of_pattern(pattern, folder, sizeof folder))
+    if (!folder_of_pattern(pattern, folder, sizeof folder)) {
+        SetLastError(ERROR_INVALID_PARAMETER);
         return INVALID_HANDLE_VALUE;
+    }
 
     DIR* directory = opendir(folder);
-    if (directory == nullptr)
+    if (directory == nullptr) {
+        set_last_error_from_errno(errno);
         return INVALID_HANDLE_VALUE;
+    }
     if (!deliver_next(directory, entry)) {
+        // A folder always lists "." and "..": an empty listing is a failure.
+        DWORD error = GetLastError();
         closedir(directory);
+        SetLastError(error == ERROR_NO_MORE_FILES ? ERROR_FILE_NOT_FOUND : error);
         return INVALID_HANDLE_VALUE;
     }
     return directory;
@@ -69,14 +85,22 @@ HANDLE FindFirstFileA(const char* pattern, WIN32_FIND_DATAA* entry)
 
 BOOL FindNextFileA(HANDLE search, WIN32_FIND_DATAA* entry)
 {
-    if (search == nullptr || search == INVALID_HANDLE_VALUE)
+    if (search == nullptr || search == INVALID_HANDLE_VALUE) {
+        SetLastError(ERROR_INVALID_HANDLE);
         return FALSE;
+    }
     return deliver_next(static_cast<DIR*>(search), entry) ? TRUE : FALSE;
 }
 
 BOOL FindClose(HANDLE search)
 {
-    if (search == nullptr || search == INVALID_HANDLE_VALUE)
+    if (search == nullptr || search == INVALID_HANDLE_VALUE) {
+        SetLastError(ERROR_INVALID_HANDLE);
         return FALSE;
-    return closedir(static_cast<DIR*>(search)) == 0 ? TRUE : FALSE;
+    }
+    if (closedir(static_cast<DIR*>(search)) != 0) {
+        set_last_error_from_errno(errno);
+        return FALSE;
+    }
+    return TRUE;
 }

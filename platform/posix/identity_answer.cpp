@@ -2,8 +2,10 @@
 
 #include <cstring>
 
-BOOL answer_within_size(const char* text, std::size_t length, char* buffer, DWORD* size)
+BOOL answer_identity_query(const char* text, std::size_t length, char* buffer, DWORD* size)
 {
+    if (std::memchr(text, '\\', length) != nullptr)
+        return FALSE;
     const DWORD needed = static_cast<DWORD>(length + 1);
     if (needed > *size) {
         *size = needed;
@@ -13,4 +15,18 @@ BOOL answer_within_size(const char* text, std::size_t length, char* buffer, DWOR
     buffer[length] = '\0';
     *size = needed;
     return TRUE;
+}
+
+BOOL profiles_directory_of_home(const char* home, char* buffer, DWORD* size)
+{
+    std::size_t length = std::strlen(home);
+    if (length == 0 || home[0] != '/')
+        return FALSE;
+    while (length > 1 && home[length - 1] == '/')
+        length--;
+    while (length > 0 && home[length - 1] != '/')
+        length--;
+    while (length > 1 && home[length - 1] == '/')
+        length--;
+    return answer_identity_query(home, length, buffer, size);
 }

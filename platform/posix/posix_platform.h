@@ -9,6 +9,7 @@ typedef std::uint16_t WORD;
 typedef std::uint32_t DWORD;
 typedef int BOOL;
 typedef void* HANDLE;
+typedef wchar_t WCHAR;
 
 #define WINAPI
 #define FALSE 0
@@ -16,7 +17,27 @@ typedef void* HANDLE;
 #define MAX_PATH 260
 #define FILE_ATTRIBUTE_DIRECTORY 0x10u
 #define FILE_ATTRIBUTE_NORMAL 0x80u
+#define INVALID_FILE_ATTRIBUTES 0xFFFFFFFFu
 #define INVALID_HANDLE_VALUE (reinterpret_cast<HANDLE>(static_cast<std::intptr_t>(-1)))
+
+// The Windows error codes the stand-in reports through GetLastError.
+#define ERROR_FILE_NOT_FOUND 2u
+#define ERROR_PATH_NOT_FOUND 3u
+#define ERROR_TOO_MANY_OPEN_FILES 4u
+#define ERROR_ACCESS_DENIED 5u
+#define ERROR_INVALID_HANDLE 6u
+#define ERROR_NOT_ENOUGH_MEMORY 8u
+#define ERROR_NO_MORE_FILES 18u
+#define ERROR_WRITE_PROTECT 19u
+#define ERROR_GEN_FAILURE 31u
+#define ERROR_SHARING_VIOLATION 32u
+#define ERROR_FILE_EXISTS 80u
+#define ERROR_INVALID_PARAMETER 87u
+#define ERROR_INSUFFICIENT_BUFFER 122u
+#define ERROR_ALREADY_EXISTS 183u
+
+DWORD GetLastError();
+void SetLastError(DWORD error);
 
 struct SYSTEMTIME {
     WORD wYear;
@@ -36,20 +57,64 @@ struct WIN32_FIND_DATAA {
 };
 
 // Identity: the folder holding the accounts' home folders and the account's
-// name. `size` is the room in bytes, NUL included; on success it becomes the
-// answer's length with its NUL, and an answer that does not fit fails.
+// name. `size` is the room in characters, NUL included; on success it becomes
+// the answer's length with its NUL, and an answer that does not fit fails.
 BOOL GetProfilesDirectoryA(char* buffer, DWORD* size);
 BOOL GetUserNameA(char* buffer, DWORD* size);
+BOOL GetProfilesDirectoryW(WCHAR* buffer, DWORD* size);
+BOOL GetUserNameW(WCHAR* buffer, DWORD* size);
+
+// The stand-in's ANSI code page is the bytes themselves: a wide character of
+// 0x00 to 0xFF is that byte, any other has no ANSI form.
+#define CP_ACP 0u
+#define WC_NO_BEST_FIT_CHARS 0x400u
+int WideCharToMultiByte(DWORD code_page, DWORD flags, const WCHAR* wide, int wide_length,
+                        char* narrow, int narrow_room, const char* default_char,
+                        BOOL* used_default);
+int MultiByteToWideChar(DWORD code_page, DWORD flags, const char* narrow, int narrow_length,
+                        WCHAR* wide, int wide_room);
 
 void GetLocalTime(SYSTEMTIME* now);
 
-// Directory search over a pattern whose last component is "*".
+// Directory search over a pattern whose last component is "*". Failures set
+// the last error: ERROR_PATH_NOT_FOUND for a folder that is not there,
+// ERROR_NO_MORE_FILES at the listing's end.
 HANDLE FindFirstFileA(const char* pattern, WIN32_FIND_DATAA* entry);
 BOOL FindNextFileA(HANDLE search, WIN32_FIND_DATAA* entry);
 BOOL FindClose(HANDLE search);
 
 // Renames a file; never replaces one that exists.
 BOOL MoveFileA(const char* existing, const char* new_name);
+
+// FILE_ATTRIBUTE_DIRECTORY for a folder, FILE_ATTRIBUTE_NORMAL for anything
+// else; a symbolic link is reported as itself, as a rename would move it.
+DWORD GetFileAttributesA(const char* path);
+
+// Only what a look at whether a rename could go through needs: DELETE access
+// to an existing entry, which never blocks, reads or changes it.
+#define DELETE 0x00010000u
+#define FILE_SHARE_READ 0x1u
+#define FILE_SHARE_WRITE 0x2u
+#define FILE_SHARE_DELETE 0x4u
+#define OPEN_EXISTING 3u
+#define FILE_FLAG_BACKUP_SEMANTICS 0x02000000u
+#define FILE_FLAG_OPEN_REPARSE_POINT 0x00200000u
+struct SECURITY_ATTRIBUTES;
+HANDLE CreateFileA(const char* path, DWORD access, DWORD share, SECURITY_ATTRIBUTES* security,
+                   DWORD disposition, DWORD flags, HANDLE template_file);
+BOOL CloseHandle(HANDLE handle);
+
+// Standard output and error. There is no Windows console on the host, so
+// GetConsoleMode always fails and text is written as bytes.
+#define STD_OUTPUT_HANDLE (static_cast<DWORD>(-11))
+#define STD_ERROR_HANDLE (static_cast<DWORD>(-12))
+HANDLE GetStdHandle(DWORD which);
+BOOL GetConsoleMode(HANDLE console, DWORD* mode);
+BOOL WriteConsoleW(HANDLE console, const WCHAR* text, DWORD length, DWORD* written,
+                   void* reserved);
+struct OVERLAPPED;
+BOOL WriteFile(HANDLE file, const void* bytes, DWORD length, DWORD* written,
+               OVERLAPPED* overlapped);
 
 int lstrlenA(const char* text);
 

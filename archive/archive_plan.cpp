@@ -1,0 +1,69 @@
+#include "archive_plan.h"
+
+#include <cstring>
+
+#include "../platform/platform.h"
+#include "archive_paths.h"
+#include "identity_query.h"
+#include "windows_names.h"
+
+static void read_local_stamp(LocalStamp& stamp)
+{
+    SYSTEMTIME now;
+    GetLocalTime(&now);
+    stamp.year = now.wYear;
+    stamp.month = now.wMonth;
+    stamp.day = now.wDay;
+    stamp.hour = now.wHour;
+    stamp.minute = now.wMinute;
+}
+
+static PlanOutcome plan_identity(ArchivePlan& plan)
+{
+    switch (query_profiles_directory(plan.profiles_directory)) {
+    case identity_exact:
+        break;
+    case identity_unavailable:
+        return plan_profiles_directory_unavailable;
+    case identity_inexact:
+        return plan_profiles_directory_inexact;
+    }
+    switch (query_user_name(plan.user_name)) {
+    case identity_exact:
+        break;
+    case identity_unavailable:
+        return plan_user_name_unavailable;
+    case identity_inexact:
+        return plan_user_name_inexact;
+    }
+    // A name ending in a dot, or holding a separator, is another account's
+    // folder to Windows: "alice." is "alice", ".." the profiles' parent.
+    if (!is_addressable_name(plan.user_name.text))
+        return plan_user_name_unaddressable;
+    return plan_ready;
+}
+
+static PlanOutcome plan_paths(ArchivePlan& plan)
+{
+    if (!compose_search_pattern(plan.profiles_directory, plan.user_name, plan.search_pattern))
+        return plan_search_pattern_does_not_fit;
+    if (!select_data_subfolder(plan.search_pattern, plan.subfolder_name, &plan.selection))
+        return plan_subfolder_unusable;
+    if (!compose_database_path(plan.profiles_directory, plan.user_name, plan.subfolder_name,
+                               plan.database_path))
+        return plan_database_path_does_not_fit;
+
+    // Read now, so the name records when the rename was prepared.
+    read_local_stamp(plan.stamp);
+    if (!compose_archive_path(plan.database_path, plan.stamp, plan.archive_path))
+        return plan_archive_path_does_not_fit;
+    return plan_ready;
+}
+
+void plan_archive(ArchivePlan& plan)
+{
+    std::memset(&plan, 0, sizeof plan);
+    plan.outcome = plan_identity(plan);
+    if (plan.outcome == plan_ready)
+        plan.outcome = plan_paths(plan);
+}

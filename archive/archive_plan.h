@@ -1,0 +1,41 @@
+// Everything a run decides before its one act, the rename. The tool acts on
+// the plan; the check only reports it, so the two cannot disagree.
+#ifndef ARCHIVE_ARCHIVE_PLAN_H
+#define ARCHIVE_ARCHIVE_PLAN_H
+
+#include "path_buffer.h"
+#include "select_data_subfolder.h"
+
+// Where planning ended: ready, or the one reason a run stops with nothing
+// changed, decided where its cause is seen.
+enum PlanOutcome {
+    plan_ready,
+    plan_profiles_directory_unavailable, // the query failed, or its answer was empty or too long
+    plan_profiles_directory_inexact,     // the answer stands for another folder
+    plan_user_name_unavailable,
+    plan_user_name_inexact,
+    plan_user_name_unaddressable, // Windows would read it as another name or path
+    plan_search_pattern_does_not_fit,
+    plan_subfolder_unusable, // the selection's report says why
+    plan_database_path_does_not_fit,
+    plan_archive_path_does_not_fit,
+};
+
+struct ArchivePlan {
+    PathBuffer profiles_directory;
+    PathBuffer user_name;
+    PathBuffer search_pattern;
+    PathBuffer subfolder_name;
+    PathBuffer database_path;
+    PathBuffer archive_path;
+    LocalStamp stamp;
+    SelectionReport selection;
+    PlanOutcome outcome;
+};
+
+// The run's steps up to the rename, in the run's order: identity, search
+// pattern, subfolder, database path, local time, archive path. Stops at the
+// first step that cannot be done safely; the fields after it stay cleared.
+void plan_archive(ArchivePlan& plan);
+
+#endif

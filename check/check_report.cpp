@@ -1,0 +1,235 @@
+#include "check_report.h"
+
+#include <cstring>
+
+#include "report_output.h"
+
+// How far planning got: each field is reported only once it was reached.
+static bool profiles_directory_known(PlanOutcome outcome)
+{
+    return outcome != plan_profiles_directory_unavailable;
+}
+
+static bool user_name_known(PlanOutcome outcome)
+{
+    return profiles_directory_known(outcome) && outcome != plan_profiles_directory_inexact &&
+           outcome != plan_user_name_unavailable;
+}
+
+static bool listing_reached(PlanOutcome outcome)
+{
+    return outcome == plan_ready || outcome == plan_subfolder_unusable ||
+           outcome == plan_database_path_does_not_fit || outcome == plan_archive_path_does_not_fit;
+}
+
+// The product folder is the search pattern without its "\*".
+static void report_product_folder(const ArchivePlan& plan)
+{
+    const int folder_length = static_cast<int>(std::strlen(plan.search_pattern.text)) - 2;
+    const SelectionReport& listing = plan.selection;
+    if (!listing.folder_listed && listing.outcome != selection_listing_failed) {
+        write_line(standard_output, "product folder: %.*s (not there)", folder_length,
+                   plan.search_pattern.text);
+        return;
+    }
+    if (listing.outcome == selection_listing_failed) {
+        write_line(standard_output,
+                   "product folder: %.*s (listing failed after %u entries: error %u)",
+                   folder_length, plan.search_pattern.text, listing.entries, listing.listing_error);
+        return;
+    }
+    write_line(standard_output, "product folder: %.*s (exists; %u entries listed, %u qualify)",
+               folder_length, plan.search_pattern.text, listing.entries, listing.qualifying);
+}
+
+static void report_subfolder(const ArchivePlan& plan)
+{
+    if (plan.outcome == plan_subfolder_unusable) {
+        write_line(standard_output, "data subfolder: (the one that sorts last cannot be used)");
+        return;
+    }
+    if (plan.subfolder_name.text[0] == '\0') {
+        write_line(standard_output, "data subfolder: (none qualifies: the database directly in "
+                                    "the product folder is the one)");
+        return;
+    }
+    write_line(standard_output, "data subfolder: %s", plan.subfolder_name.text);
+}
+
+static const char* database_state_words(const RenameProspect& prospect)
+{
+    switch (prospect.database) {
+    case database_absent:
+        return "absent";
+    case database_file:
+        return prospect.access == delete_access_held_open ? "present, held open by another program"
+                                                          : "present";
+    case database_folder:
+        return "present, a folder rather than a file";
+    case database_unreadable:
+        break;
+    }
+    return "cannot be examined";
+}
+
+static const char* archive_name_words(ArchiveNameState state)
+{
+    switch (state) {
+    case archive_name_free:
+        return "free";
+    case archive_name_taken:
+        return "taken";
+    case archive_name_unreadable:
+        break;
+    }
+    return "cannot be examined";
+}
+
+// Where planning stopped, in words. Every stop is a missing piece of a safe
+// rename, so each is exit status 2.
+static const char* stop_words(const ArchivePlan& plan)
+{
+    switch (plan.outcome) {
+    case plan_ready:
+        break;
+    case plan_profiles_directory_unavailable:
+        return "the profiles directory cannot be had (the query failed, or its answer is empty or "
+               "longer than 127 bytes)";
+    case plan_profiles_directory_inexact:
+        return "the profiles directory holds a character the ANSI code page lacks, so its ANSI "
+               "name stands for another folder";
+    case plan_user_name_unavailable:
+        return "the user name cannot be had (the query failed, or its answer is empty or longer "
+               "than 127 bytes)";
+    case plan_user_name_inexact:
+        return "the user name holds a character the ANSI code page lacks, so its ANSI name stands "
+               "for another account's folder";
+    case plan_user_name_unaddressable:
+        return "the user name holds a character no Windows file name can hold, or ends in a dot "
+               "or a space, so Windows would read it as another folder";
+    case plan_search_pattern_does_not_fit:
+        return "the product folder's search pattern would be longer than 127 bytes";
+    case plan_subfolder_unusable:
+        switch (plan.selection.outcome) {
+        case selection_chosen:
+            break;
+        case selection_name_too_long:
+            return "the data subfolder that sorts last has a name longer than 127 bytes (a run "
+                   "does not fall back to an older folder)";
+        case selection_name_unaddressable:
+            return "the data subfolder that sorts last has a name Windows reads as another name "
+                   "or path (a character no file name can hold, or a trailing dot or space)";
+        case selection_name_ambiguous:
+            return "another entry of the product folder has the same name as the data subfolder "
+                   "that sorts last, letter case aside, so the path would be ambiguous";
+        case selection_listing_failed:
+            return "the product folder could not be read to its end, and the folder that sorts "
+                   "last may be the one not read";
+        }
+        return "the data subfolder that sorts last cannot be used";
+    case plan_database_path_does_not_fit:
+        return "the database path would be longer than 127 bytes";
+    case plan_archive_path_does_not_fit:
+        return "the archive path would be longer than 127 bytes";
+    }
+    return "planning stopped";
+}
+
+// The file part of the archive path, for the verdict.
+static const char* archive_file_name(const ArchivePlan& plan)
+{
+    const char* slash = std::strrchr(plan.archive_path.text, '\\');
+    return slash != nullptr ? slash + 1 : plan.archive_path.text;
+}
+
+static CheckStatus report_verdict(const ArchivePlan& plan, const RenameProspect& prospect)
+{
+    if (plan.outcome != plan_ready) {
+        write_line(standard_output, "verdict: a run now would stop before renaming: %s",
+                   stop_words(plan));
+        return check_would_stop;
+    }
+    switch (prospect.database) {
+    case database_absent:
+        if (!plan.selection.folder_listed)
+            write_line(standard_output,
+                       "verdict: a run now would change nothing: there is no product folder");
+        else if (plan.subfolder_name.text[0] == '\0')
+            write_line(standard_output, "verdict: a run now would change nothing: no data "
+                                        "subfolder qualifies and the product folder holds no "
+                                        "user.mdb");
+        else
+            write_line(standard_output,
+                       "verdict: a run now would change nothing: there is no user.mdb in %s",
+                       plan.subfolder_name.text);
+        return check_would_change_nothing;
+    case database_unreadable:
+        write_line(standard_output,
+                   "verdict: a run now would change nothing: the database cannot be examined "
+                   "(error %u)",
+                   prospect.error);
+        return check_would_change_nothing;
+    case database_file:
+    case database_folder:
+        break;
+    }
+    switch (prospect.archive_name) {
+    case archive_name_free:
+        break;
+    case archive_name_taken:
+        write_line(standard_output, "verdict: a run now would change nothing: this minute's "
+                                    "archive name is taken (a run never replaces a file)");
+        return check_would_change_nothing;
+    case archive_name_unreadable:
+        write_line(standard_output,
+                   "verdict: a run now would change nothing: the archive name cannot be examined "
+                   "(error %u)",
+                   prospect.error);
+        return check_would_change_nothing;
+    }
+    switch (prospect.access) {
+    case delete_access_held_open:
+        write_line(standard_output,
+                   "verdict: a run now would change nothing: user.mdb is held open by another "
+                   "program, usually the application started before the tool");
+        return check_would_change_nothing;
+    case delete_access_denied:
+        write_line(standard_output, "verdict: a run now would change nothing: this account may "
+                                    "not rename user.mdb (access denied)");
+        return check_would_change_nothing;
+    case delete_access_unknown:
+        write_line(standard_output,
+                   "verdict: a run now would change nothing: user.mdb cannot be opened for the "
+                   "rename (error %u)",
+                   prospect.error);
+        return check_would_change_nothing;
+    case delete_access_not_tried:
+    case delete_access_granted:
+        break;
+    }
+    write_line(standard_output, "verdict: a run now would rename %s to %s",
+               prospect.database == database_folder ? "the folder user.mdb" : "user.mdb",
+               archive_file_name(plan));
+    return check_would_rename;
+}
+
+CheckStatus report_plan(const ArchivePlan& plan, const RenameProspect& prospect)
+{
+    if (profiles_directory_known(plan.outcome))
+        write_line(standard_output, "profiles directory: %s", plan.profiles_directory.text);
+    if (user_name_known(plan.outcome))
+        write_line(standard_output, "user name: %s", plan.user_name.text);
+    if (listing_reached(plan.outcome)) {
+        report_product_folder(plan);
+        report_subfolder(plan);
+    }
+    if (plan.outcome == plan_ready || plan.outcome == plan_archive_path_does_not_fit)
+        write_line(standard_output, "database: %s (%s)", plan.database_path.text,
+                   plan.outcome == plan_ready ? database_state_words(prospect) : "not examined");
+    if (plan.outcome == plan_ready)
+        write_line(standard_output, "archive: %s (%s)", plan.archive_path.text,
+                   prospect.database == database_file || prospect.database == database_folder
+                       ? archive_name_words(prospect.archive_name)
+                       : "not examined");
+    return report_verdict(plan, prospect);
+}

@@ -1,0 +1,8 @@
+// The stand-in's failures, reported as Windows reports them.
+#ifndef PLATFORM_POSIX_LAST_ERROR_H
+#define PLATFORM_POSIX_LAST_ERROR_H
+
+// Sets the last error to the Windows code nearest to `error`, an errno value.
+void set_last_error_from_errno(int error);
+
+#endif
