@@ -35,9 +35,9 @@ static bool wide_answer_agrees(WideQuery query, const PathBuffer& answer)
     PathBuffer converted;
     clear_path_buffer(converted);
     BOOL used_default = FALSE;
-    int written = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide, -1, converted.text,
-                                      static_cast<int>(sizeof converted.text), nullptr,
-                                      &used_default);
+    int written =
+        WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide, -1, converted.text,
+                            static_cast<int>(sizeof converted.text), nullptr, &used_default);
     if (written <= 0 || used_default)
         return false;
     return std::strcmp(converted.text, answer.text) == 0;

@@ -7,8 +7,8 @@
 #include "path_buffer.h"
 
 enum SelectionOutcome {
-    selection_chosen,        // the name that sorts last, or empty: none qualifies
-    selection_name_too_long, // the name that sorts last does not fit in a PathBuffer
+    selection_chosen,             // the name that sorts last, or empty: none qualifies
+    selection_name_too_long,      // the name that sorts last does not fit in a PathBuffer
     selection_name_unaddressable, // Windows would read it as another name or path
     selection_name_ambiguous,     // another entry Windows takes for the same name
     selection_listing_failed,     // the folder is there but could not be read to its end
@@ -17,10 +17,10 @@ enum SelectionOutcome {
 // What the listing showed, for those who ask why a folder was chosen.
 struct SelectionReport {
     SelectionOutcome outcome;
-    bool folder_listed;           // false: no such folder, nothing to list
-    std::uint32_t entries;        // every entry delivered, "." and ".." included
-    std::uint32_t qualifying;     // folders whose names do not begin with a dot
-    std::uint32_t listing_error;  // the platform's error when the listing failed
+    bool folder_listed;          // false: no such folder, nothing to list
+    std::uint32_t entries;       // every entry delivered, "." and ".." included
+    std::uint32_t qualifying;    // folders whose names do not begin with a dot
+    std::uint32_t listing_error; // the platform's error when the listing failed
 };
 
 // Lists the folder that `search_pattern` names and leaves in `best_name` the

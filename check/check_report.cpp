@@ -38,7 +38,7 @@ static void report_product_folder(const ArchivePlan& plan)
                    folder_length, plan.search_pattern.text, listing.entries, listing.listing_error);
         return;
     }
-    write_line(standard_output, "product folder: %.*s (exists; %u entries listed, %u qualify)",
+    write_line(standard_output, "product folder: %.*s (exists; entries listed: %u, qualifying: %u)",
                folder_length, plan.search_pattern.text, listing.entries, listing.qualifying);
 }
 

@@ -38,9 +38,9 @@ static void probe_archive_name(const char* path, RenameProspect& prospect)
 // would move it, and a folder can be opened only with backup semantics.
 static void probe_delete_access(const char* path, RenameProspect& prospect)
 {
-    HANDLE opened = CreateFileA(path, DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                nullptr, OPEN_EXISTING,
-                                FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    HANDLE opened = CreateFileA(
+        path, DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+        OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
     if (opened != INVALID_HANDLE_VALUE) {
         CloseHandle(opened);
         prospect.access = delete_access_granted;

@@ -157,8 +157,8 @@ TEST(SelectDataSubfolder, AMissingProductFolderYieldsTheEmptyName)
 bool model_addressable(const std::string& name)
 {
     for (char byte : name) {
-        if (static_cast<unsigned char>(byte) < 0x20 || std::string("\\/:*?\"<>|").find(byte) !=
-                                                           std::string::npos)
+        if (static_cast<unsigned char>(byte) < 0x20 ||
+            std::string("\\/:*?\"<>|").find(byte) != std::string::npos)
             return false;
     }
     return name.back() != '.' && name.back() != ' ';

@@ -110,8 +110,7 @@ BOOL CloseHandle(HANDLE handle);
 #define STD_ERROR_HANDLE (static_cast<DWORD>(-12))
 HANDLE GetStdHandle(DWORD which);
 BOOL GetConsoleMode(HANDLE console, DWORD* mode);
-BOOL WriteConsoleW(HANDLE console, const WCHAR* text, DWORD length, DWORD* written,
-                   void* reserved);
+BOOL WriteConsoleW(HANDLE console, const WCHAR* text, DWORD length, DWORD* written, void* reserved);
 struct OVERLAPPED;
 BOOL WriteFile(HANDLE file, const void* bytes, DWORD length, DWORD* written,
                OVERLAPPED* overlapped);

@@ -23,6 +23,7 @@ extern char** environ;
 namespace {
 
 const std::string tool = ARCHIVE_WINDOWS_EXE;
+const std::string check_tool = ARCHIVE_WINDOWS_CHECK_EXE;
 const std::string helpers = ARCHIVE_WINDOWS_HELPERS;
 const std::string wine = WINE_LOADER;
 const std::string wineserver = WINE_SERVER;
@@ -191,8 +192,10 @@ struct WineCase {
     std::string user;
     std::vector<Planted> planted;
     std::string archived; // below drive_c/users; its archive lies beside it
+    int check_status;     // what the check, run first, answers
     std::vector<std::string> arguments = {};
-    std::string held_open = {}; // held by another process during the run
+    std::string held_open = {};    // held by another process during the run
+    std::string report_holds = {}; // bytes the check's report must hold
 };
 
 class WineEndToEnd : public testing::Test {
@@ -233,20 +236,38 @@ class WineEndToEnd : public testing::Test {
         }
     }
 
-    // Runs the tool as `c.user` and checks the outcome against the case.
+    // Runs `program` as the case's user, under the case's held-open file.
+    static Outcome run_as_case(const WineCase& c, const std::string& program,
+                               const std::vector<std::string>& arguments)
+    {
+        std::vector<std::string> command = {program};
+        if (!c.held_open.empty())
+            command = {helpers + "/hold_open.exe", windows_path_of(c.held_open), program};
+        command.insert(command.end(), arguments.begin(), arguments.end());
+        return run_under_wine(command, c.user);
+    }
+
+    // Runs the check, then the tool, as `c.user`: the check must change
+    // nothing and predict the tool's outcome, which must be the case's.
     void check(const WineCase& c)
     {
         SCOPED_TRACE(c.what);
+        ASSERT_EQ(c.check_status == 0, !c.archived.empty()) << "the case contradicts itself";
         plant(c.planted);
         Tree before = snapshot(users, watched_roots(c.planted));
 
-        std::vector<std::string> command = {tool};
-        if (!c.held_open.empty())
-            command = {helpers + "/hold_open.exe", windows_path_of(c.held_open), tool};
-        command.insert(command.end(), c.arguments.begin(), c.arguments.end());
+        Outcome report = run_as_case(c, check_tool, {});
+        EXPECT_EQ(report.status, c.check_status) << report.out;
+        EXPECT_EQ(report.err, "");
+        EXPECT_NE(report.out.find("\nverdict: "), std::string::npos) << report.out;
+        if (!c.report_holds.empty()) {
+            EXPECT_NE(report.out.find(c.report_holds), std::string::npos) << report.out;
+        }
+        ASSERT_EQ(snapshot(users, watched_roots(c.planted)), before)
+            << "the check changed something";
 
         std::time_t started = std::time(nullptr);
-        Outcome outcome = run_under_wine(command, c.user);
+        Outcome outcome = run_as_case(c, tool, c.arguments);
         std::time_t ended = std::time(nullptr);
 
         EXPECT_EQ(outcome.status, 0);
@@ -299,102 +320,184 @@ TEST_F(WineEndToEnd, EachCaseEndsAsItExpects)
          {{in_product("ann", "1001/user.mdb"), file, "older"},
           {in_product("ann", "1002/user.mdb"), file, "current"},
           {in_product("ann", "1002/notes.txt"), file, "left alone"}},
-         in_product("ann", "1002/user.mdb")},
+         in_product("ann", "1002/user.mdb"),
+         0},
         {"arguments are ignored",
          "arg",
          {{in_product("arg", "1002/user.mdb"), file, "db"}},
          in_product("arg", "1002/user.mdb"),
+         0,
          {"/?", "--help", "C:\\Windows\\system.ini", "x y"}},
         {"database absent",
          "bea",
          {{in_product("bea", "1001/user.mdb"), file, "older"},
           {in_product("bea", "1002/readme.txt"), file, "no database"}},
-         ""},
+         "",
+         1},
         {"no product folder",
          "cal",
          {{"cal/Application Data/Orvel/other/1/user.mdb", file, "another product"},
           {"cal/Application Data/user.mdb", file, "loose"}},
-         ""},
+         "",
+         1},
         {"no qualifying folder: the loose database in the product folder",
          "dot",
          {{in_product("dot", "user.mdb"), file, "loose"},
           {in_product("dot", ".cache/user.mdb"), file, "dot folder"},
           {in_product("dot", "zzz"), file, "a file"}},
-         in_product("dot", "user.mdb")},
+         in_product("dot", "user.mdb"),
+         0},
         {"digits before upper case",
          "ord1",
          {{in_product("ord1", "9999/user.mdb"), file, "9"},
           {in_product("ord1", "A/user.mdb"), file, "A"}},
-         in_product("ord1", "A/user.mdb")},
+         in_product("ord1", "A/user.mdb"),
+         0},
         {"upper case before lower case",
          "ord2",
          {{in_product("ord2", "Zeta/user.mdb"), file, "Z"},
           {in_product("ord2", "alpha/user.mdb"), file, "a"}},
-         in_product("ord2", "alpha/user.mdb")},
+         in_product("ord2", "alpha/user.mdb"),
+         0},
+        // Redirected, the report carries the name as the tool sees it: ANSI bytes.
         {"lower case before the ANSI code page's upper half",
          "ord3",
          {{in_product("ord3", "zzzz/user.mdb"), file, "z"},
           {in_product("ord3", "\xc3\xa9t\xc3\xa9/user.mdb"), file, "accented"}},
-         in_product("ord3", "\xc3\xa9t\xc3\xa9/user.mdb")},
+         in_product("ord3", "\xc3\xa9t\xc3\xa9/user.mdb"),
+         0,
+         {},
+         {},
+         "\ndata subfolder: \xe9t\xe9\n"},
         {"name order, not numeric; a prefix sorts first",
          "ord4",
          {{in_product("ord4", "acct10/user.mdb"), file, "10"},
           {in_product("ord4", "acct9/user.mdb"), file, "9"},
           {in_product("ord4", "acct/user.mdb"), file, "prefix"}},
-         in_product("ord4", "acct9/user.mdb")},
+         in_product("ord4", "acct9/user.mdb"),
+         0},
         {"files and dot names are passed over",
          "pass",
          {{in_product("pass", "1001/user.mdb"), file, "the one"},
           {in_product("pass", ".backup/user.mdb"), file, "dot folder"},
           {in_product("pass", "zzz"), file, "a file"}},
-         in_product("pass", "1001/user.mdb")},
+         in_product("pass", "1001/user.mdb"),
+         0},
         {"a hidden folder is still a candidate",
          "hid",
          {{in_product("hid", "1001/user.mdb"), file, "lesser"},
           {in_product("hid", "zz"), hidden_folder, ""},
           {in_product("hid", "zz/user.mdb"), file, "hidden"}},
-         in_product("hid", "zz/user.mdb")},
+         in_product("hid", "zz/user.mdb"),
+         0},
         {"a system folder is still a candidate",
          "sys",
          {{in_product("sys", "1001/user.mdb"), file, "lesser"},
           {in_product("sys", "zz"), system_folder, ""},
           {in_product("sys", "zz/user.mdb"), file, "system"}},
-         in_product("sys", "zz/user.mdb")},
+         in_product("sys", "zz/user.mdb"),
+         0},
         {"a user name outside ASCII",
          "J\xc3\xa9r\xc3\xb4me",
          {{in_product("J\xc3\xa9r\xc3\xb4me", "1/user.mdb"), file, "db"}},
-         in_product("J\xc3\xa9r\xc3\xb4me", "1/user.mdb")},
+         in_product("J\xc3\xa9r\xc3\xb4me", "1/user.mdb"),
+         0},
         {"a user name with a space",
          "Ann Lee",
          {{in_product("Ann Lee", "1/user.mdb"), file, "db"}},
-         in_product("Ann Lee", "1/user.mdb")},
+         in_product("Ann Lee", "1/user.mdb"),
+         0},
         // Outside the ANSI code page the name reaches the tool as "?", which
-        // names no file: the rename is refused and nothing changes.
+        // no file name holds: the run stops.
         {"the last folder's name is outside the ANSI code page",
          "cjk",
          {{in_product("cjk", "1001/user.mdb"), file, "lesser"},
           {in_product("cjk", "\xe6\x97\xa5/user.mdb"), file, "unreachable"}},
-         ""},
+         "",
+         2},
         {"the database is held open by the application",
          "held",
          {{in_product("held", "1002/user.mdb"), file, "in use"}},
          "",
+         1,
          {},
-         in_product("held", "1002/user.mdb")},
+         in_product("held", "1002/user.mdb"),
+         "held open by another program"},
         {"a user name too long for the answer",
          long_user,
          {{in_product(long_user, "1/user.mdb"), file, "too long"},
           {"Application Data/Orvel/Tessaquorin/1/user.mdb", file, "empty name's"},
           {in_product("root", "1/user.mdb"), file, "the account's"}},
-         ""},
+         "",
+         2},
         {"the longest user name whose archive path fits",
          cut_user,
          {{in_product(cut_user, "1002/user.mdb"), file, "fits"}},
-         in_product(cut_user, "1002/user.mdb")},
+         in_product(cut_user, "1002/user.mdb"),
+         0},
         {"one byte longer",
          over_user,
          {{in_product(over_user, "1002/user.mdb"), file, "over"}},
-         ""},
+         "",
+         2},
+        // Names Windows reads as another name or path stop the run: it never
+        // falls back to a lesser folder, nor reaches another one.
+        {"the last folder ends in a dot, which Windows drops",
+         "tdot",
+         {{in_product("tdot", "zzz/user.mdb"), file, "lesser"},
+          {in_product("tdot", "zzz./user.mdb"), file, "last"}},
+         "",
+         2},
+        {"the last folder ends in a space",
+         "tsp",
+         {{in_product("tsp", "zzz/user.mdb"), file, "lesser"},
+          {in_product("tsp", "zzz /user.mdb"), file, "last"}},
+         "",
+         2},
+        {"a fullwidth solidus reads as a separator into another profile",
+         "fws",
+         {{in_product("fws", "1001/user.mdb"), file, "lesser"},
+          {in_product("fws",
+                      "z\xef\xbc\x8f..\xef\xbc\x8f..\xef\xbc\x8f..\xef\xbc\x8f..\xef\xbc\x8f.."
+                      "\xef\xbc\x8fother"),
+           folder, ""},
+          {"other/user.mdb", file, "another user's"}},
+         "",
+         2},
+        {"a look-alike of a lesser folder sorts last",
+         "omega",
+         {{in_product("omega", "zzO/user.mdb"), file, "lesser"},
+          {in_product("omega", "zz\xce\xa9/user.mdb"), file, "last"}},
+         "",
+         2},
+        {"folders that differ only in letter case",
+         "twin",
+         {{in_product("twin", "ABC/user.mdb"), file, "upper"},
+          {in_product("twin", "abc/user.mdb"), file, "lower"}},
+         "",
+         2},
+        {"a wildcard in the last folder's name",
+         "wild",
+         {{in_product("wild", "1001/user.mdb"), file, "lesser"},
+          {in_product("wild", "zz*/user.mdb"), file, "wildcard"}},
+         "",
+         2},
+        {"a user name with a look-alike",
+         "b\xce\xa9"
+         "b",
+         {{in_product("b\xce\xa9"
+                      "b",
+                      "1/user.mdb"),
+           file, "the user's"},
+          {in_product("bOb", "1/user.mdb"), file, "the look-alike account's"}},
+         "",
+         2},
+        {"a user name ending in a dot",
+         "dan.",
+         {{in_product("dan.", "1/user.mdb"), file, "the user's"},
+          {in_product("dan", "1/user.mdb"), file, "another account's"}},
+         "",
+         2},
     };
     ASSERT_EQ(windows_path_of(in_product(cut_user, "1002/user_20240307_0905.mdb")).size(), 127u);
 

@@ -1,0 +1,286 @@
+// The check and the run agree: over each layout that matters, the check
+// changes nothing and says what the run then does.
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "archive/run_archive.h"
+#include "check/run_check.h"
+#include "fake_identity.h"
+#include "temp_folder.h"
+
+namespace {
+
+typedef std::map<std::string, std::string> Tree;
+
+const std::string product = "alice/Application Data/Orvel/Tessaquorin";
+
+struct Captured {
+    int status;
+    std::string out;
+    std::string err;
+};
+
+// Runs the check in this process with its standard output and error caught.
+Captured run_check_captured(std::vector<const char*> arguments)
+{
+    TempFolder capture;
+    const std::string out_path = capture.path + "/out";
+    const std::string err_path = capture.path + "/err";
+    fflush(stdout);
+    fflush(stderr);
+    int saved_out = dup(1);
+    int saved_err = dup(2);
+    int out = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    int err = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    dup2(out, 1);
+    dup2(err, 2);
+    arguments.insert(arguments.begin(), "archive-user-db-check");
+    int status = run_check(static_cast<int>(arguments.size()), arguments.data());
+    dup2(saved_out, 1);
+    dup2(saved_err, 2);
+    close(saved_out);
+    close(saved_err);
+    close(out);
+    close(err);
+    return {status, read_file(out_path), read_file(err_path)};
+}
+
+std::string verdict_of(const std::string& report)
+{
+    std::size_t at = report.find("verdict: ");
+    return at == std::string::npos ? "" : report.substr(at, report.find('\n', at) - at);
+}
+
+// `tree` with `from`, and everything below it, renamed to `to`.
+Tree renamed(const Tree& tree, const std::string& from, const std::string& to)
+{
+    Tree result;
+    for (const auto& entry : tree) {
+        const std::string& path = entry.first;
+        if (path == from || path.compare(0, from.size() + 1, from + "/") == 0)
+            result[to + path.substr(from.size())] = entry.second;
+        else
+            result[path] = entry.second;
+    }
+    return result;
+}
+
+struct AgreementCase {
+    const char* what;
+    std::vector<std::pair<std::string, std::string>> files; // below the profiles directory
+    std::vector<std::string> folders;
+    int status;
+    std::string verdict_holds;
+    std::string archived = {}; // renamed by the run to its archive name beside it
+    std::function<void(FakeIdentity&)> identity = {};
+};
+
+TEST(CheckAgreement, TheCheckChangesNothingAndSaysWhatTheRunThenDoes)
+{
+    const std::string db = product + "/1002/user.mdb";
+    const std::string long_user(127 - 36 - 40, 'u'); // the pattern fits, the archive path not
+    const AgreementCase cases[] = {
+        {"archived",
+         {{product + "/1001/user.mdb", "older"}, {db, "current"}},
+         {},
+         0,
+         "would rename user.mdb to user_20240307_0905.mdb",
+         db},
+        {"no qualifying folder: the database in the product folder",
+         {{product + "/user.mdb", "loose"}, {product + "/.hidden/user.mdb", "dot"}},
+         {},
+         0,
+         "would rename user.mdb to user_20240307_0905.mdb",
+         product + "/user.mdb"},
+        {"a folder named user.mdb is renamed like the file",
+         {},
+         {db},
+         0,
+         "would rename the folder user.mdb",
+         db},
+        {"no product folder", {{"alice/user.mdb", "x"}}, {}, 1, "there is no product folder"},
+        {"no database in the chosen folder",
+         {{product + "/1001/user.mdb", "older"}, {product + "/1002/readme.txt", "x"}},
+         {},
+         1,
+         "there is no user.mdb in 1002"},
+        {"no qualifying folder and no loose database",
+         {{product + "/zzz", "a file"}},
+         {},
+         1,
+         "no data subfolder qualifies"},
+        {"the archive name is taken",
+         {{db, "db"}, {product + "/1002/user_20240307_0905.mdb", "earlier"}},
+         {},
+         1,
+         "archive name is taken"},
+        {"the user query fails",
+         {{db, "db"}},
+         {},
+         2,
+         "the user name cannot be had",
+         "",
+         [](FakeIdentity& id) { id.user_query_fails = true; }},
+        {"the profiles directory holds a backslash",
+         {{db, "db"}},
+         {},
+         2,
+         "the profiles directory cannot be had",
+         "",
+         [](FakeIdentity& id) { id.profiles_directory += "\\x"; }},
+        {"the user name is an ANSI look-alike",
+         {{"zzO/Application Data/Orvel/Tessaquorin/1/user.mdb", "the look-alike account's"}},
+         {},
+         2,
+         "the ANSI code page lacks",
+         "",
+         [](FakeIdentity& id) {
+             id.user_name = "zzO";
+             id.wide_user_name = L"zz\u03a9";
+         }},
+        {"the user name ends in a dot",
+         {{db, "alice's"}},
+         {},
+         2,
+         "ends in a dot",
+         "",
+         [](FakeIdentity& id) { id.user_name = "alice."; }},
+        {"the user name is ..",
+         {{"Application Data/Orvel/Tessaquorin/1/user.mdb", "x"}},
+         {},
+         2,
+         "ends in a dot",
+         "",
+         [](FakeIdentity& id) { id.user_name = ".."; }},
+        {"the folder that sorts last has a name too long",
+         {{db, "older"}, {product + "/" + std::string(130, 'z') + "/user.mdb", "newest"}},
+         {},
+         2,
+         "longer than 127 bytes"},
+        {"the folder that sorts last ends in a dot",
+         {{product + "/zzz/user.mdb", "lesser"}, {product + "/zzz./user.mdb", "last"}},
+         {},
+         2,
+         "reads as another name or path"},
+        {"the folder that sorts last ends in a space",
+         {{product + "/zzz/user.mdb", "lesser"}, {product + "/zzz /user.mdb", "last"}},
+         {},
+         2,
+         "reads as another name or path"},
+        {"the folder that sorts last holds a separator",
+         {{product + "/1001/user.mdb", "lesser"}, {product + "/z\\..\\1001/user.mdb", "odd"}},
+         {},
+         2,
+         "reads as another name or path"},
+        {"a file of the same name but for case",
+         {{product + "/zz/user.mdb", "last"}, {product + "/ZZ", "a file"}},
+         {},
+         2,
+         "same name"},
+        {"the archive path would not fit",
+         {{long_user + "/Application Data/Orvel/Tessaquorin/1002/user.mdb", "db"}},
+         {},
+         2,
+         "archive path would be longer",
+         "",
+         [long_user](FakeIdentity& id) { id.user_name = long_user; }},
+    };
+
+    for (const AgreementCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder temp;
+        fake_identity = FakeIdentity();
+        fake_identity.profiles_directory = temp.path;
+        fake_identity.user_name = "alice";
+        if (c.identity)
+            c.identity(fake_identity);
+        for (const auto& file : c.files) {
+            std::string path = temp.path + "/" + file.first;
+            make_folders(path.substr(0, path.rfind('/')));
+            write_file(path, file.second);
+        }
+        for (const std::string& folder : c.folders)
+            make_folders(temp.path + "/" + folder);
+
+        const Tree before = snapshot_tree(temp.path);
+        Captured check = run_check_captured({});
+        EXPECT_EQ(check.status, c.status) << check.out;
+        EXPECT_NE(verdict_of(check.out).find(c.verdict_holds), std::string::npos) << check.out;
+        EXPECT_EQ(check.err, "");
+        ASSERT_EQ(snapshot_tree(temp.path), before) << "the check changed something";
+
+        EXPECT_EQ(run_archive(), 0);
+        Tree expected = before;
+        if (!c.archived.empty()) {
+            const std::string base = c.archived.substr(0, c.archived.size() - 4);
+            expected = renamed(before, c.archived, base + "_20240307_0905.mdb");
+        }
+        EXPECT_EQ(snapshot_tree(temp.path), expected) << "the run did not do what the check said";
+    }
+}
+
+TEST(CheckAgreement, ReportsEachFactOnALineOfItsOwnInOrder)
+{
+    TempFolder temp;
+    fake_identity = FakeIdentity();
+    fake_identity.profiles_directory = temp.path;
+    fake_identity.user_name = "alice";
+    for (const char* folder : {"1001", "1002", ".cache"})
+        make_folders(temp.path + "/" + product + "/" + folder);
+    write_file(temp.path + "/" + product + "/notes.txt", "x");
+    write_file(temp.path + "/" + product + "/1002/user.mdb", "db");
+
+    const std::string windows_product = temp.path + "\\alice\\Application Data\\Orvel\\Tessaquorin";
+    Captured check = run_check_captured({});
+    EXPECT_EQ(check.out,
+              "profiles directory: " + temp.path + "\n" +
+                  "user name: alice\n"
+                  "product folder: " +
+                  windows_product +
+                  " (exists; entries listed: 6, qualifying: 2)\n"
+                  "data subfolder: 1002\n"
+                  "database: " +
+                  windows_product + "\\1002\\user.mdb (present)\n" + "archive: " + windows_product +
+                  "\\1002\\user_20240307_0905.mdb (free)\n" +
+                  "verdict: a run now would rename user.mdb to user_20240307_0905.mdb\n");
+}
+
+TEST(CheckAgreement, ArgumentsAreHelpVersionOrAUsageError)
+{
+    struct ArgumentCase {
+        std::vector<const char*> arguments;
+        int status;
+        std::string out_begins;
+        std::string err;
+    };
+    const std::string usage = "usage: archive-user-db-check [-h | --help | /? | --version]\n";
+    const ArgumentCase cases[] = {
+        {{"-h"}, 0, usage, ""}, {{"--help"}, 0, usage, ""},
+        {{"/?"}, 0, usage, ""}, {{"--version"}, 0, "archive-user-db-check 1.0.0\n", ""},
+        {{"-x"}, 3, "", usage}, {{"--help", "--version"}, 3, "", usage},
+        {{""}, 3, "", usage},
+    };
+    TempFolder temp;
+    fake_identity = FakeIdentity();
+    fake_identity.profiles_directory = temp.path;
+    fake_identity.user_name = "alice";
+    for (const ArgumentCase& c : cases) {
+        SCOPED_TRACE(c.arguments.empty() ? "" : c.arguments[0]);
+        Captured check = run_check_captured(c.arguments);
+        EXPECT_EQ(check.status, c.status);
+        EXPECT_EQ(check.out.substr(0, c.out_begins.size()), c.out_begins);
+        if (c.out_begins.empty()) {
+            EXPECT_EQ(check.out, "");
+        }
+        EXPECT_EQ(check.err, c.err);
+        EXPECT_EQ(fake_identity.user_queries, 0) << "an argument still ran the check";
+    }
+}
+
+} // namespace
