@@ -33,7 +33,7 @@ struct MoveWay {
 
 const MoveWay move_ways[] = {
     {"MoveFileA", move_file},
-    {"the link fallback", move_by_link},
+    {"the placeholder fallback", move_over_placeholder},
 };
 
 TEST(PosixMoveFile, RenamesWithoutEverReplacing)
@@ -66,11 +66,11 @@ TEST(PosixMoveFile, RenamesWithoutEverReplacing)
     }
 }
 
-TEST(PosixMoveFile, TheLinkFallbackRefusesFolders)
+TEST(PosixMoveFile, ThePlaceholderFallbackRefusesFolders)
 {
     TempFolder temp;
     make_folders(temp.path + "/folder/inner");
-    EXPECT_FALSE(move_by_link((temp.path + "/folder").c_str(), (temp.path + "/moved").c_str()));
+    EXPECT_FALSE(move_over_placeholder((temp.path + "/folder").c_str(), (temp.path + "/moved").c_str()));
     EXPECT_TRUE(exists(temp.path + "/folder/inner"));
     EXPECT_FALSE(exists(temp.path + "/moved"));
 }
