@@ -56,7 +56,8 @@ static bool folder_of_pattern(const char* pattern, char* folder, std::size_t fol
     std::size_t length = std::strlen(folder);
     if (length < 2 || folder[length - 1] != '*' || folder[length - 2] != '/')
         return false;
-    folder[length - 1] = '\0';
+    // "/*" lists the root; any other folder is named without its last slash.
+    folder[length == 2 ? 1 : length - 2] = '\0';
     return true;
 }
 

@@ -2,11 +2,6 @@
 // Each case plants folders and files, runs the tool and checks every planted
 // tree afterwards: which names exist and that every file keeps its bytes.
 #include <gtest/gtest.h>
-#include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -16,9 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "spawn.h"
 #include "temp_folder.h"
-
-extern char** environ;
 
 namespace {
 
@@ -30,12 +24,6 @@ const std::string wineserver = WINE_SERVER;
 
 const std::string product = "/Application Data/Orvel/Tessaquorin";
 
-struct Outcome {
-    int status;
-    std::string out;
-    std::string err;
-};
-
 // One prefix for the whole suite: making it is the slow part.
 struct WinePrefix {
     TempFolder folder;
@@ -45,42 +33,11 @@ struct WinePrefix {
 
 WinePrefix* wine_prefix = nullptr;
 
+// Wine takes the user name from USER.
 Outcome spawn(const std::vector<std::string>& command, const std::string& user)
 {
-    TempFolder capture;
-    const std::string out_path = capture.path + "/out";
-    const std::string err_path = capture.path + "/err";
-
     setenv("USER", user.c_str(), 1);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, out_path.c_str(), O_WRONLY | O_CREAT, 0644);
-    posix_spawn_file_actions_addopen(&actions, 2, err_path.c_str(), O_WRONLY | O_CREAT, 0644);
-
-    std::vector<char*> argv;
-    for (const std::string& word : command)
-        argv.push_back(const_cast<char*>(word.c_str()));
-    argv.push_back(nullptr);
-
-    pid_t child = 0;
-    int spawned = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0)
-        return {-1, "", "cannot start " + command[0]};
-
-    // Nothing the suite runs should take long; a hung run fails the case.
-    int status = 0;
-    for (int waited = 0; waitpid(child, &status, WNOHANG) == 0; waited++) {
-        if (waited == 1200) {
-            kill(child, SIGKILL);
-            waitpid(child, &status, 0);
-            return {-1, "", "timed out: " + command[0]};
-        }
-        usleep(100 * 1000);
-    }
-    int code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return {code, read_file(out_path), read_file(err_path)};
+    return spawn_command(command);
 }
 
 Outcome run_under_wine(std::vector<std::string> command, const std::string& user)

@@ -1,0 +1,358 @@
+// The shipped host programs under system-call faults (strace --inject) and a
+// kill at each step, as an account whose home lies in a temporary folder.
+// Each run happens in a mount namespace of its own in which a copy of the
+// password database, with that account, is mounted over /etc/passwd: nothing
+// outside the temporary folder is touched, the real profile least of all.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <ctime>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "spawn.h"
+#include "temp_folder.h"
+
+namespace {
+
+const std::string tool = ARCHIVE_HOST_TOOL;
+const std::string check_tool = ARCHIVE_HOST_CHECK;
+const std::string strace = STRACE_PROGRAM;
+
+typedef std::map<std::string, std::string> Tree;
+
+const std::string product_below_home = "Application Data/Orvel/Tessaquorin";
+const uid_t unprivileged_uid = 54321;
+
+std::string stamp_now()
+{
+    std::time_t now = std::time(nullptr);
+    struct tm local;
+    localtime_r(&now, &local);
+    char text[32];
+    std::snprintf(text, sizeof text, "%04d%02d%02d_%02d%02d", local.tm_year + 1900,
+                  local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min);
+    return text;
+}
+
+// A profiles folder with two accounts: root, as whom the runs go, and an
+// unprivileged one for what root's rights would hide.
+class HostFaults : public testing::Test {
+  protected:
+    void SetUp() override
+    {
+        if (geteuid() != 0)
+            GTEST_SKIP() << "needs root, for a mount namespace of its own";
+        Outcome probe = spawn_command({"unshare", "-m", "true"});
+        if (probe.status != 0)
+            GTEST_SKIP() << "no mount namespace here: " << probe.err;
+        ASSERT_EQ(chmod(temp.path.c_str(), 0755), 0);
+        profiles = temp.path + "/profiles";
+        make_folders(profiles);
+        write_passwd();
+    }
+
+    void write_passwd()
+    {
+        std::ifstream real("/etc/passwd");
+        std::ostringstream copy;
+        for (std::string line; std::getline(real, line);) {
+            if (line.compare(0, 5, "root:") == 0)
+                line = "root:x:0:0:root:" + profiles + "/root:/bin/sh";
+            copy << line << "\n";
+        }
+        copy << "alice:x:" << unprivileged_uid << ":" << unprivileged_uid << "::" << profiles
+             << "/alice:/bin/sh\n";
+        passwd = temp.path + "/passwd";
+        write_file(passwd, copy.str());
+    }
+
+    std::string product_of(const std::string& user) const
+    {
+        return profiles + "/" + user + "/" + product_below_home;
+    }
+
+    // `program` as `user`, with `strace_arguments` in front when given.
+    Outcome run(const std::string& program, const std::vector<std::string>& strace_arguments,
+                const std::string& user = "root") const
+    {
+        std::vector<std::string> command = {
+            "unshare", "-m", "--",
+            "/bin/sh", "-c", "mount --bind \"$0\" /etc/passwd && exec \"$@\"",
+            passwd};
+        if (user != "root") {
+            for (const char* word :
+                 {"setpriv", "--reuid", "54321", "--regid", "54321", "--clear-groups"})
+                command.push_back(word);
+        }
+        if (!strace_arguments.empty()) {
+            for (const char* word : {"-f", "-qq", "-o", "/dev/null"})
+                command.push_back(word);
+            command.insert(command.end() - 4, strace);
+            command.insert(command.end(), strace_arguments.begin(), strace_arguments.end());
+        }
+        command.push_back(program);
+        return spawn_command(command);
+    }
+
+    void plant(const std::string& path, const std::string& bytes)
+    {
+        make_folders(path.substr(0, path.rfind('/')));
+        write_file(path, bytes);
+    }
+
+    Tree tree() const { return snapshot_tree(profiles); }
+
+    TempFolder temp;
+    std::string profiles;
+    std::string passwd;
+};
+
+std::string relative_to(const std::string& root, const std::string& path)
+{
+    return path.substr(root.size() + 1);
+}
+
+// What a faulted run may leave: nothing changed, the one rename, or (where the
+// process died or could not clean up) an empty placeholder under the archive
+// name beside the untouched database.
+enum Allowed { unchanged, renamed, unchanged_or_placeholder };
+
+// A fault at a call the run may not make at all leaves the run to end as usual.
+enum Ending { exits, killed, exits_or_killed };
+
+struct Fault {
+    const char* what;
+    std::vector<std::string> strace; // -P and -e inject=... words; the paths filled in below
+    Allowed allowed;
+    Ending ending = exits;
+};
+
+// Placeholders in the strace words, replaced by the case's paths.
+const std::string at_database = "@database";
+const std::string at_archive = "@archive";
+
+TEST_F(HostFaults, TheRenameUnderEveryFaultLosesNothingAndNeverLeavesTwoNames)
+{
+    const std::string rename_faults[] = {"EXDEV",  "EACCES", "EROFS", "ENOSPC",
+                                         "EDQUOT", "EPERM",  "EIO"};
+    std::vector<Fault> faults = {
+        {"renameat2 works", {}, renamed},
+        {"the file system lacks RENAME_NOREPLACE (EINVAL)",
+         {"-P", at_database, "-e", "inject=renameat2:error=EINVAL"},
+         renamed},
+        {"the kernel lacks renameat2 (ENOSYS)",
+         {"-P", at_database, "-e", "inject=renameat2:error=ENOSYS"},
+         renamed},
+        {"killed at renameat2",
+         {"-P", at_database, "-e", "inject=renameat2:signal=KILL"},
+         unchanged,
+         killed},
+    };
+    for (const std::string& error : rename_faults)
+        faults.push_back({"renameat2 refused",
+                          {"-P", at_database, "-e", "inject=renameat2:error=" + error},
+                          unchanged});
+    // Each step of the fallback: claim the name, rename over the claim, and
+    // take the claim back when the rename failed.
+    const std::vector<std::string> fallback = {
+        "-P", at_database, "-P", at_archive, "-e", "inject=renameat2:error=EINVAL"};
+    auto with_fallback = [&](std::vector<std::string> more) {
+        std::vector<std::string> words = fallback;
+        words.insert(words.end(), more.begin(), more.end());
+        return words;
+    };
+    for (const char* error : {"EEXIST", "ENOSPC", "EPERM", "EACCES", "EDQUOT", "EROFS"})
+        faults.push_back({"the claim refused",
+                          with_fallback({"-e", std::string("inject=openat:error=") + error}),
+                          unchanged});
+    for (const char* error : {"EACCES", "EIO", "EXDEV", "ENOSPC", "EBUSY"})
+        faults.push_back({"the rename over the claim refused",
+                          with_fallback({"-e", std::string("inject=rename:error=") + error}),
+                          unchanged});
+    faults.push_back(
+        {"the rename and taking the claim back both refused",
+         with_fallback({"-e", "inject=rename:error=EIO", "-e", "inject=unlink:error=EACCES"}),
+         unchanged_or_placeholder});
+    faults.push_back({"killed at the claim", with_fallback({"-e", "inject=openat:signal=KILL"}),
+                      unchanged, killed});
+    faults.push_back({"killed at the rename over the claim",
+                      with_fallback({"-e", "inject=rename:signal=KILL"}), unchanged_or_placeholder,
+                      killed});
+    faults.push_back(
+        {"killed while taking the claim back",
+         with_fallback({"-e", "inject=rename:error=EIO", "-e", "inject=unlink:signal=KILL"}),
+         unchanged_or_placeholder, killed});
+    faults.push_back(
+        {"killed after the rename over the claim, at the process's end",
+         {"-e", "inject=renameat2:error=EINVAL", "-e", "inject=exit_group:signal=KILL"},
+         renamed,
+         killed});
+    // A link-and-unlink way would leave two names here; the rename needs neither.
+    faults.push_back(
+        {"no hard links (link refused)",
+         with_fallback({"-e", "inject=link:error=EPERM", "-e", "inject=linkat:error=EPERM"}),
+         renamed, exits_or_killed});
+    faults.push_back({"unlink refused", with_fallback({"-e", "inject=unlink:error=EACCES"}),
+                      renamed, exits_or_killed});
+    faults.push_back({"killed at unlink", with_fallback({"-e", "inject=unlink:signal=KILL"}),
+                      renamed, exits_or_killed});
+
+    const std::string product = product_of("root");
+    const std::string database = product + "/1002/user.mdb";
+    for (const Fault& fault : faults) {
+        SCOPED_TRACE(fault.what);
+        for (int attempt = 0;; attempt++) {
+            ASSERT_LT(attempt, 3) << "every attempt straddled a minute";
+            spawn_command({"rm", "-rf", profiles + "/root"});
+            plant(product + "/1001/user.mdb", "older database");
+            plant(database, "the current database");
+            plant(product + "/user.mdb", "a stray database");
+            const Tree before = tree();
+
+            const std::string stamp = stamp_now();
+            const std::string archive = product + "/1002/user_" + stamp + ".mdb";
+            std::vector<std::string> words = fault.strace;
+            for (std::string& word : words)
+                word = word == at_database ? database : word == at_archive ? archive : word;
+            Outcome outcome = run(tool, words);
+            if (stamp_now() != stamp)
+                continue;
+
+            const bool was_killed = outcome.status == 128 + 9;
+            if (fault.ending != exits_or_killed) {
+                EXPECT_EQ(was_killed, fault.ending == killed) << outcome.status;
+            }
+            if (!was_killed) {
+                EXPECT_EQ(outcome.status, 0) << outcome.err;
+                EXPECT_EQ(outcome.err, "");
+            }
+            EXPECT_EQ(outcome.out, "");
+
+            const Tree after = tree();
+            Tree moved = before;
+            moved.erase(relative_to(profiles, database));
+            moved[relative_to(profiles, archive)] = "the current database";
+            Tree placeholder = before;
+            placeholder[relative_to(profiles, archive)] = "";
+            const bool is_unchanged = after == before;
+            const bool is_renamed = after == moved;
+            const bool is_placeholder = after == placeholder;
+            switch (fault.allowed) {
+            case unchanged:
+                EXPECT_TRUE(is_unchanged);
+                break;
+            case renamed:
+                EXPECT_TRUE(is_renamed);
+                break;
+            case unchanged_or_placeholder:
+                EXPECT_TRUE(is_unchanged || is_placeholder);
+                break;
+            }
+            // The database is one file under one name, whatever happened.
+            struct stat db;
+            struct stat kept;
+            if (lstat(database.c_str(), &db) == 0 && lstat(archive.c_str(), &kept) == 0) {
+                EXPECT_FALSE(db.st_ino == kept.st_ino) << "two names of one file";
+            }
+            if (lstat(database.c_str(), &db) == 0) {
+                EXPECT_EQ(db.st_nlink, 1u);
+            }
+            break;
+        }
+    }
+}
+
+// Where the choice cannot be made on the whole listing or on an exact
+// identity, both programs stop: the tool changes nothing, the check says 2.
+TEST_F(HostFaults, AListingOrIdentityThatFailsStopsBothPrograms)
+{
+    const std::string product = product_of("root");
+    struct ListingFault {
+        const char* what;
+        std::vector<std::string> strace;
+        bool killed;
+        std::string user = "root";
+    };
+    const ListingFault faults[] = {
+        {"the product folder cannot be opened (EACCES)",
+         {"-P", product, "-e", "inject=openat:error=EACCES"},
+         false},
+        {"too many open files", {"-P", product, "-e", "inject=openat:error=EMFILE"}, false},
+        {"the first read of the listing fails",
+         {"-P", product, "-e", "inject=getdents64:error=EIO:when=1"},
+         false},
+        {"a later read of the listing fails",
+         {"-P", product, "-e", "inject=getdents64:error=EIO:when=2"},
+         false},
+        // As an account the system's other name services do not make up (they
+        // answer for root, with the real home folder).
+        {"the password database cannot be read",
+         {"-P", "/etc/passwd", "-e", "inject=openat:error=EACCES"},
+         false,
+         "alice"},
+        {"killed while listing",
+         {"-P", product, "-e", "inject=getdents64:signal=KILL:when=2"},
+         true},
+    };
+    // Enough folders for several reads, each with a database, and a stray one
+    // that an empty listing's name would address.
+    for (int i = 1; i <= 3000; i++) {
+        char name[16];
+        std::snprintf(name, sizeof name, "f%04d", i);
+        plant(product + "/" + name + "/user.mdb", std::string("database ") + name);
+    }
+    plant(product + "/user.mdb", "a stray database");
+    const Tree before = tree();
+
+    for (const ListingFault& fault : faults) {
+        SCOPED_TRACE(fault.what);
+        Outcome ran = run(tool, fault.strace, fault.user);
+        EXPECT_EQ(ran.status, fault.killed ? 128 + 9 : 0);
+        EXPECT_EQ(ran.out, "");
+        ASSERT_EQ(tree(), before) << "the tool changed something";
+        if (fault.killed)
+            continue;
+        Outcome checked = run(check_tool, fault.strace, fault.user);
+        EXPECT_EQ(checked.status, 2) << checked.out;
+        EXPECT_NE(checked.out.find("verdict: a run now would stop"), std::string::npos)
+            << checked.out;
+        ASSERT_EQ(tree(), before) << "the check changed something";
+    }
+    // And without a fault, the folder that sorts last.
+    EXPECT_EQ(run(check_tool, {}).status, 0);
+    EXPECT_EQ(run(tool, {}).status, 0);
+    EXPECT_FALSE(exists(product + "/f3000/user.mdb"));
+}
+
+// Root reads any folder; an ordinary account meets its own permissions.
+TEST_F(HostFaults, AProductFolderWithoutReadPermissionStopsBothPrograms)
+{
+    const std::string product = product_of("alice");
+    plant(product + "/1001/user.mdb", "older");
+    plant(product + "/1002/user.mdb", "current");
+    plant(product + "/user.mdb", "a stray database");
+    ASSERT_EQ(spawn_command({"chown", "-R", "54321:54321", profiles + "/alice"}).status, 0);
+    ASSERT_EQ(chmod(product.c_str(), 0300), 0);
+    const Tree before = tree();
+
+    Outcome checked = run(check_tool, {}, "alice");
+    EXPECT_EQ(checked.status, 2) << checked.out << checked.err;
+    EXPECT_NE(checked.out.find("could not be read to its end"), std::string::npos) << checked.out;
+    EXPECT_EQ(run(tool, {}, "alice").status, 0);
+    EXPECT_EQ(tree(), before);
+
+    // A profile that is not there at all: nothing to do, nothing changed.
+    spawn_command({"rm", "-rf", profiles + "/alice"});
+    checked = run(check_tool, {}, "alice");
+    EXPECT_EQ(checked.status, 1) << checked.out;
+    EXPECT_NE(checked.out.find("there is no product folder"), std::string::npos) << checked.out;
+    EXPECT_EQ(run(tool, {}, "alice").status, 0);
+    EXPECT_EQ(tree(), Tree());
+}
+
+} // namespace
