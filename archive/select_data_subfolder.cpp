@@ -48,7 +48,7 @@ static bool is_candidate(const WIN32_FIND_DATAA& entry)
 // bit sets over a hash of the case-folded name: fixed storage for a listing
 // of any length. A hash seen twice may be a collision, so a second listing
 // confirms it; one seen once rules a twin out.
-constexpr std::uint32_t twin_slots = 4096;
+constexpr std::uint32_t twin_slots = 65536;
 
 struct TwinFilter {
     unsigned char seen[twin_slots / 8];

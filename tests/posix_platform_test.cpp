@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/posix/host_path.h"
+#include "platform/posix/identity_answer.h"
 #include "platform/posix/move_file.h"
 #include "temp_folder.h"
 
@@ -205,6 +206,39 @@ TEST(PosixIdentity, AnAnswerThatDoesNotFitWithItsNulFails)
         size = needed;
         EXPECT_NE(query(buffer, &size), FALSE);
     }
+}
+
+// The stand-in reads a backslash as a separator: a home folder or account
+// name holding one would address another tree, so there is no answer.
+TEST(PosixIdentity, TheProfilesDirectoryIsTheHomeFoldersParentWithoutBackslashes)
+{
+    struct HomeCase {
+        const char* home;
+        bool answered;
+        std::string profiles;
+    };
+    const HomeCase cases[] = {
+        {"/home/alice", true, "/home"},
+        {"/home/alice/", true, "/home"},
+        {"/srv//users//alice//", true, "/srv//users"},
+        {"/alice", true, "/"},
+        {"/x/pro\\files/alice", false, ""},
+        {"/x/profiles/al\\ice", true, "/x/profiles"},
+        {"relative/alice", false, ""},
+        {"", false, ""},
+    };
+    for (const HomeCase& c : cases) {
+        SCOPED_TRACE(c.home);
+        char buffer[128];
+        DWORD size = 127;
+        EXPECT_EQ(profiles_directory_of_home(c.home, buffer, &size) != FALSE, c.answered);
+        if (c.answered) {
+            EXPECT_EQ(std::string(buffer), c.profiles);
+        }
+    }
+    char buffer[128];
+    DWORD size = 127;
+    EXPECT_EQ(answer_identity_query("al\\ice", 6, buffer, &size), FALSE);
 }
 
 TEST(PosixLocalTime, ReadsTheLocalWallClock)
