@@ -126,8 +126,8 @@ static bool refuse(SelectionReport& report, SelectionOutcome why, PathBuffer& be
 bool select_data_subfolder(const PathBuffer& search_pattern, PathBuffer& best_name,
                            SelectionReport* report_out)
 {
-    SelectionReport unused;
-    SelectionReport& report = report_out != nullptr ? *report_out : unused;
+    SelectionReport unasked = {selection_chosen, false, 0, 0, 0};
+    SelectionReport& report = report_out != nullptr ? *report_out : unasked;
     report = SelectionReport{selection_chosen, false, 0, 0, 0};
 
     HeldName candidate;

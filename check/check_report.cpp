@@ -25,35 +25,38 @@ static bool listing_reached(PlanOutcome outcome)
 // The product folder is the search pattern without its "\*".
 static void report_product_folder(const ArchivePlan& plan)
 {
-    const int folder_length = static_cast<int>(std::strlen(plan.search_pattern.text)) - 2;
+    PathBuffer folder = plan.search_pattern;
+    std::size_t length = std::strlen(folder.text);
+    if (length >= 2)
+        folder.text[length - 2] = '\0';
     const SelectionReport& listing = plan.selection;
-    if (!listing.folder_listed && listing.outcome != selection_listing_failed) {
-        write_line(standard_output, "product folder: %.*s (not there)", folder_length,
-                   plan.search_pattern.text);
-        return;
-    }
     if (listing.outcome == selection_listing_failed) {
-        write_line(standard_output,
-                   "product folder: %.*s (listing failed after %u entries: error %u)",
-                   folder_length, plan.search_pattern.text, listing.entries, listing.listing_error);
+        write_line(standard_output, {"product folder: ", folder.text, " (listing failed after ",
+                                     decimal(listing.entries).text, " entries: error ",
+                                     decimal(listing.listing_error).text, ")"});
         return;
     }
-    write_line(standard_output, "product folder: %.*s (exists; entries listed: %u, qualifying: %u)",
-               folder_length, plan.search_pattern.text, listing.entries, listing.qualifying);
+    if (!listing.folder_listed) {
+        write_line(standard_output, {"product folder: ", folder.text, " (not there)"});
+        return;
+    }
+    write_line(standard_output, {"product folder: ", folder.text,
+                                 " (exists; entries listed: ", decimal(listing.entries).text,
+                                 ", qualifying: ", decimal(listing.qualifying).text, ")"});
 }
 
 static void report_subfolder(const ArchivePlan& plan)
 {
     if (plan.outcome == plan_subfolder_unusable) {
-        write_line(standard_output, "data subfolder: (the one that sorts last cannot be used)");
+        write_line(standard_output, {"data subfolder: (the one that sorts last cannot be used)"});
         return;
     }
     if (plan.subfolder_name.text[0] == '\0') {
-        write_line(standard_output, "data subfolder: (none qualifies: the database directly in "
-                                    "the product folder is the one)");
+        write_line(standard_output, {"data subfolder: (none qualifies: the database directly in "
+                                     "the product folder is the one)"});
         return;
     }
-    write_line(standard_output, "data subfolder: %s", plan.subfolder_name.text);
+    write_line(standard_output, {"data subfolder: ", plan.subfolder_name.text});
 }
 
 static const char* database_state_words(const RenameProspect& prospect)
@@ -142,32 +145,32 @@ static const char* archive_file_name(const ArchivePlan& plan)
     return slash != nullptr ? slash + 1 : plan.archive_path.text;
 }
 
+static void write_verdict(std::initializer_list<const char*> pieces)
+{
+    write_line(standard_output, pieces);
+}
+
+static const char nothing[] = "verdict: a run now would change nothing: ";
+
 static CheckStatus report_verdict(const ArchivePlan& plan, const RenameProspect& prospect)
 {
     if (plan.outcome != plan_ready) {
-        write_line(standard_output, "verdict: a run now would stop before renaming: %s",
-                   stop_words(plan));
+        write_verdict({"verdict: a run now would stop before renaming: ", stop_words(plan)});
         return check_would_stop;
     }
     switch (prospect.database) {
     case database_absent:
         if (!plan.selection.folder_listed)
-            write_line(standard_output,
-                       "verdict: a run now would change nothing: there is no product folder");
+            write_verdict({nothing, "there is no product folder"});
         else if (plan.subfolder_name.text[0] == '\0')
-            write_line(standard_output, "verdict: a run now would change nothing: no data "
-                                        "subfolder qualifies and the product folder holds no "
-                                        "user.mdb");
+            write_verdict({nothing, "no data subfolder qualifies and the product folder holds no "
+                                    "user.mdb"});
         else
-            write_line(standard_output,
-                       "verdict: a run now would change nothing: there is no user.mdb in %s",
-                       plan.subfolder_name.text);
+            write_verdict({nothing, "there is no user.mdb in ", plan.subfolder_name.text});
         return check_would_change_nothing;
     case database_unreadable:
-        write_line(standard_output,
-                   "verdict: a run now would change nothing: the database cannot be examined "
-                   "(error %u)",
-                   prospect.error);
+        write_verdict({nothing, "the database cannot be examined (error ",
+                       decimal(prospect.error).text, ")"});
         return check_would_change_nothing;
     case database_file:
     case database_folder:
@@ -177,59 +180,57 @@ static CheckStatus report_verdict(const ArchivePlan& plan, const RenameProspect&
     case archive_name_free:
         break;
     case archive_name_taken:
-        write_line(standard_output, "verdict: a run now would change nothing: this minute's "
-                                    "archive name is taken (a run never replaces a file)");
+        write_verdict({nothing, "this minute's archive name is taken (a run never replaces a "
+                                "file)"});
         return check_would_change_nothing;
     case archive_name_unreadable:
-        write_line(standard_output,
-                   "verdict: a run now would change nothing: the archive name cannot be examined "
-                   "(error %u)",
-                   prospect.error);
+        write_verdict({nothing, "the archive name cannot be examined (error ",
+                       decimal(prospect.error).text, ")"});
         return check_would_change_nothing;
     }
     switch (prospect.access) {
     case delete_access_held_open:
-        write_line(standard_output,
-                   "verdict: a run now would change nothing: user.mdb is held open by another "
-                   "program, usually the application started before the tool");
+        write_verdict({nothing, "user.mdb is held open by another program, usually the "
+                                "application started before the tool"});
         return check_would_change_nothing;
     case delete_access_denied:
-        write_line(standard_output, "verdict: a run now would change nothing: this account may "
-                                    "not rename user.mdb (access denied)");
+        write_verdict({nothing, "this account may not rename user.mdb (access denied)"});
         return check_would_change_nothing;
     case delete_access_unknown:
-        write_line(standard_output,
-                   "verdict: a run now would change nothing: user.mdb cannot be opened for the "
-                   "rename (error %u)",
-                   prospect.error);
+        write_verdict({nothing, "user.mdb cannot be opened for the rename (error ",
+                       decimal(prospect.error).text, ")"});
         return check_would_change_nothing;
     case delete_access_not_tried:
     case delete_access_granted:
         break;
     }
-    write_line(standard_output, "verdict: a run now would rename %s to %s",
-               prospect.database == database_folder ? "the folder user.mdb" : "user.mdb",
-               archive_file_name(plan));
+    write_verdict({"verdict: a run now would rename ",
+                   prospect.database == database_folder ? "the folder user.mdb" : "user.mdb",
+                   " to ", archive_file_name(plan)});
     return check_would_rename;
 }
 
 CheckStatus report_plan(const ArchivePlan& plan, const RenameProspect& prospect)
 {
     if (profiles_directory_known(plan.outcome))
-        write_line(standard_output, "profiles directory: %s", plan.profiles_directory.text);
+        write_line(standard_output, {"profiles directory: ", plan.profiles_directory.text});
     if (user_name_known(plan.outcome))
-        write_line(standard_output, "user name: %s", plan.user_name.text);
+        write_line(standard_output, {"user name: ", plan.user_name.text});
     if (listing_reached(plan.outcome)) {
         report_product_folder(plan);
         report_subfolder(plan);
     }
     if (plan.outcome == plan_ready || plan.outcome == plan_archive_path_does_not_fit)
-        write_line(standard_output, "database: %s (%s)", plan.database_path.text,
-                   plan.outcome == plan_ready ? database_state_words(prospect) : "not examined");
+        write_line(standard_output,
+                   {"database: ", plan.database_path.text, " (",
+                    plan.outcome == plan_ready ? database_state_words(prospect) : "not examined",
+                    ")"});
     if (plan.outcome == plan_ready)
-        write_line(standard_output, "archive: %s (%s)", plan.archive_path.text,
-                   prospect.database == database_file || prospect.database == database_folder
-                       ? archive_name_words(prospect.archive_name)
-                       : "not examined");
+        write_line(standard_output,
+                   {"archive: ", plan.archive_path.text, " (",
+                    prospect.database == database_file || prospect.database == database_folder
+                        ? archive_name_words(prospect.archive_name)
+                        : "not examined",
+                    ")"});
     return report_verdict(plan, prospect);
 }

@@ -1,8 +1,5 @@
 #include "report_output.h"
 
-#include <cstdarg>
-#include <cstdio>
-
 #include "platform/platform.h"
 
 constexpr std::size_t line_room = 512;
@@ -35,15 +32,32 @@ bool write_text(OutputStream stream, const char* text, std::size_t length)
            written == length;
 }
 
-bool write_line(OutputStream stream, const char* format, ...)
+bool write_line(OutputStream stream, std::initializer_list<const char*> pieces)
 {
     char line[line_room];
-    std::va_list arguments;
-    va_start(arguments, format);
-    int length = std::vsnprintf(line, sizeof line - 1, format, arguments);
-    va_end(arguments);
-    if (length < 0 || static_cast<std::size_t>(length) >= sizeof line - 1)
-        return false;
+    std::size_t length = 0;
+    for (const char* piece : pieces) {
+        for (const char* next = piece; *next != '\0'; next++) {
+            if (length + 1 >= sizeof line)
+                return false;
+            line[length++] = *next;
+        }
+    }
     line[length] = '\n';
-    return write_text(stream, line, static_cast<std::size_t>(length) + 1);
+    return write_text(stream, line, length + 1);
+}
+
+DecimalText decimal(std::uint32_t number)
+{
+    DecimalText result;
+    char reversed[sizeof result.text];
+    std::size_t digits = 0;
+    do {
+        reversed[digits++] = static_cast<char>('0' + number % 10);
+        number /= 10;
+    } while (number != 0);
+    for (std::size_t i = 0; i < digits; i++)
+        result.text[i] = reversed[digits - 1 - i];
+    result.text[digits] = '\0';
+    return result;
 }

@@ -4,18 +4,23 @@
 #define CHECK_REPORT_OUTPUT_H
 
 #include <cstddef>
+#include <cstdint>
+#include <initializer_list>
 
 enum OutputStream { standard_output, standard_error };
 
 // Writes `length` bytes of ANSI text; false when they could not all be written.
 bool write_text(OutputStream stream, const char* text, std::size_t length);
 
-// Formats one line of at most 511 bytes and writes it with its newline. A
-// line that would not fit is refused: false, and nothing written.
-bool write_line(OutputStream stream, const char* format, ...)
-#ifdef __GNUC__
-    __attribute__((format(printf, 2, 3)))
-#endif
-    ;
+// Writes the pieces one after another and a newline, as one line of at most
+// 511 bytes. A line that would not fit is refused: false, and nothing written.
+bool write_line(OutputStream stream, std::initializer_list<const char*> pieces);
+
+struct DecimalText {
+    char text[11];
+};
+
+// `number` in decimal, for a line's pieces.
+DecimalText decimal(std::uint32_t number);
 
 #endif

@@ -12,14 +12,14 @@ static const char usage_line[] = "usage: archive-user-db-check [-h | --help | /?
 
 static void print_help()
 {
-    write_line(standard_output, "%s", usage_line);
+    write_line(standard_output, {usage_line});
     write_line(standard_output,
-               "Says what archive-user-db would do now for the user who runs this, and why,\n"
-               "without changing anything. Run it as that user.\n"
-               "\n"
-               "Exit status: 0 a run now would archive the database; 1 it would change\n"
-               "nothing; 2 it would stop before renaming, because something needed for a\n"
-               "safe rename is missing; 3 usage error.");
+               {"Says what archive-user-db would do now for the user who runs this, and why,\n"
+                "without changing anything. Run it as that user.\n"
+                "\n"
+                "Exit status: 0 a run now would archive the database; 1 it would change\n"
+                "nothing; 2 it would stop before renaming, because something needed for a\n"
+                "safe rename is missing; 3 usage error."});
 }
 
 static bool is_help(const char* argument)
@@ -31,7 +31,7 @@ static bool is_help(const char* argument)
 int run_check(int argc, const char* const* argv)
 {
     if (argc > 2) {
-        write_line(standard_error, "%s", usage_line);
+        write_line(standard_error, {usage_line});
         return check_usage_error;
     }
     if (argc == 2) {
@@ -40,10 +40,10 @@ int run_check(int argc, const char* const* argv)
             return 0;
         }
         if (std::strcmp(argv[1], "--version") == 0) {
-            write_line(standard_output, "archive-user-db-check %s", archive_version);
+            write_line(standard_output, {"archive-user-db-check ", archive_version});
             return 0;
         }
-        write_line(standard_error, "%s", usage_line);
+        write_line(standard_error, {usage_line});
         return check_usage_error;
     }
 

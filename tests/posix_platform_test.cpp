@@ -71,7 +71,8 @@ TEST(PosixMoveFile, ThePlaceholderFallbackRefusesFolders)
 {
     TempFolder temp;
     make_folders(temp.path + "/folder/inner");
-    EXPECT_FALSE(move_over_placeholder((temp.path + "/folder").c_str(), (temp.path + "/moved").c_str()));
+    EXPECT_FALSE(
+        move_over_placeholder((temp.path + "/folder").c_str(), (temp.path + "/moved").c_str()));
     EXPECT_TRUE(exists(temp.path + "/folder/inner"));
     EXPECT_FALSE(exists(temp.path + "/moved"));
 }

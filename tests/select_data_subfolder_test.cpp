@@ -130,7 +130,9 @@ TEST(SelectDataSubfolder, ChoosesTheFolderThatSortsLast)
         // Windows drops a trailing dot or space: "zzz." would address "zzz".
         {"the last name ends in a dot", {{"zzz", folder}, {"zzz.", folder}}, false, ""},
         {"the last name ends in a space", {{"zzz", folder}, {"zzz ", folder}}, false, ""},
-        {"a dot or space inside the name is fine", {{"z z.z", folder}, {"a", folder}}, true,
+        {"a dot or space inside the name is fine",
+         {{"z z.z", folder}, {"a", folder}},
+         true,
          "z z.z"},
         {"a wildcard in the last name", {{"zz*", folder}, {"1001", folder}}, false, ""},
         {"a question mark, as the ANSI calls give for a character outside the code page",
@@ -143,17 +145,17 @@ TEST(SelectDataSubfolder, ChoosesTheFolderThatSortsLast)
          {{"a:b", folder}, {"b", folder}},
          true,
          "b"},
-        {"a file named as the last folder but for case", {{"zz", folder}, {"ZZ", file}}, false,
-         ""},
+        {"a file named as the last folder but for case", {{"zz", folder}, {"ZZ", file}}, false, ""},
         {"folders that differ only in case", {{"ABC", folder}, {"abc", folder}}, false, ""},
-        {"a dot name cannot be the last folder's twin", {{"zz", folder}, {".zz", folder}}, true,
+        {"a dot name cannot be the last folder's twin",
+         {{"zz", folder}, {".zz", folder}},
+         true,
          "zz"},
         {"case twins of a lesser name do not matter",
          {{"abc", folder}, {"ABC", folder}, {"b", folder}},
          true,
          "b"},
-        {"case differs only outside ASCII", {{"z\xe9", folder}, {"z\xc9", folder}}, true,
-         "z\xe9"},
+        {"case differs only outside ASCII", {{"z\xe9", folder}, {"z\xc9", folder}}, true, "z\xe9"},
     };
 
     for (const SelectionCase& c : cases) {

@@ -31,9 +31,8 @@ int WideCharToMultiByte(DWORD, DWORD, const WCHAR* wide, int wide_length, char* 
     }
     BOOL defaulted = FALSE;
     for (int i = 0; i < length; i++) {
-        const auto character = static_cast<unsigned long>(wide[i]);
-        if (character <= 0xFFu) {
-            narrow[i] = static_cast<char>(character);
+        if (wide[i] >= 0 && wide[i] <= 0xFF) {
+            narrow[i] = static_cast<char>(static_cast<unsigned char>(wide[i]));
             continue;
         }
         narrow[i] = default_char != nullptr ? *default_char : '?';
