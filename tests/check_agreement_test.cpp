@@ -2,6 +2,7 @@
 // changes nothing and says what the run then does.
 #include <gtest/gtest.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <functional>
@@ -280,6 +281,123 @@ TEST(CheckAgreement, ArgumentsAreHelpVersionOrAUsageError)
         }
         EXPECT_EQ(check.err, c.err);
         EXPECT_EQ(fake_identity.user_queries, 0) << "an argument still ran the check";
+    }
+}
+
+} // namespace
+
+namespace {
+
+// A hostile or broken profile: names of any byte, names too long, links and
+// special files where folders and the database should be. The check and the
+// run agree, and nothing outside the chosen folder is touched.
+class HostileProfile : public testing::Test {
+  protected:
+    void SetUp() override
+    {
+        fake_identity = FakeIdentity();
+        fake_identity.profiles_directory = temp.path;
+        fake_identity.user_name = "alice";
+        make_folders(temp.path + "/" + product + "/1001");
+        write_file(temp.path + "/" + product + "/1001/user.mdb", "the lesser folder's");
+    }
+
+    // Runs the check, then the tool; `archived` is renamed, or nothing is.
+    void expect_outcome(const std::string& archived, int check_status)
+    {
+        const Tree before = snapshot_tree(temp.path);
+        Captured check = run_check_captured({});
+        EXPECT_EQ(check.status, check_status) << check.out;
+        ASSERT_EQ(snapshot_tree(temp.path), before) << "the check changed something";
+        EXPECT_EQ(run_archive(), 0);
+        Tree expected = before;
+        if (!archived.empty())
+            expected = renamed(before, archived,
+                               archived.substr(0, archived.size() - 4) + "_20240307_0905.mdb");
+        EXPECT_EQ(snapshot_tree(temp.path), expected);
+    }
+
+    TempFolder temp;
+};
+
+bool windows_can_hold(unsigned char byte)
+{
+    return byte >= 0x20 &&
+           std::string("\\/:*?\"<>|").find(static_cast<char>(byte)) == std::string::npos;
+}
+
+TEST_F(HostileProfile, EveryByteInTheLastFolderName)
+{
+    for (int value = 1; value <= 0xFF; value++) {
+        if (value == '/')
+            continue;
+        const char byte = static_cast<char>(value);
+        for (const std::string& name : {std::string("zz") + byte, std::string("zz") + byte + "q"}) {
+            SCOPED_TRACE(testing::Message()
+                         << "byte " << value << (name.size() == 3 ? " last" : ""));
+            const std::string folder = product + "/" + name;
+            make_folders(temp.path + "/" + folder);
+            write_file(temp.path + "/" + folder + "/user.mdb", "the last folder's");
+            const bool dropped = name.size() == 3 && (byte == '.' || byte == ' ');
+            const bool addressable = windows_can_hold(static_cast<unsigned char>(byte)) && !dropped;
+            expect_outcome(addressable ? folder + "/user.mdb" : "", addressable ? 0 : 2);
+            remove_tree(temp.path + "/" + folder);
+        }
+    }
+}
+
+TEST_F(HostileProfile, LinksNamesTooLongAndSpecialFiles)
+{
+    const std::string root = temp.path + "/" + product;
+    struct Layout {
+        const char* what;
+        std::function<void()> plant;
+        std::string archived; // relative to the profiles directory
+        int check_status;
+    };
+    const Layout layouts[] = {
+        {"a last folder name of 255 bytes",
+         [&] {
+             make_folders(root + "/" + std::string(255, 'z'));
+             write_file(root + "/" + std::string(255, 'z') + "/user.mdb", "unaddressable");
+         },
+         "", 2},
+        // Neither is a folder, so neither is a data subfolder.
+        {"a dangling link sorts last",
+         [&] { ASSERT_EQ(symlink("nothing-here", (root + "/zzz").c_str()), 0); },
+         product + "/1001/user.mdb", 0},
+        {"a link loop sorts last", [&] { ASSERT_EQ(symlink("zzz", (root + "/zzz").c_str()), 0); },
+         product + "/1001/user.mdb", 0},
+        // As Windows' MoveFile does, the rename takes the entry itself.
+        {"user.mdb is a folder",
+         [&] {
+             make_folders(root + "/zzz/user.mdb/inside");
+             write_file(root + "/zzz/user.mdb/inside/file", "kept");
+         },
+         product + "/zzz/user.mdb", 0},
+        {"user.mdb is a link to a file elsewhere",
+         [&] {
+             write_file(temp.path + "/elsewhere.mdb", "not to be touched");
+             make_folders(root + "/zzz");
+             ASSERT_EQ(symlink("../../../../../elsewhere.mdb", (root + "/zzz/user.mdb").c_str()),
+                       0);
+         },
+         product + "/zzz/user.mdb", 0},
+        {"user.mdb is a FIFO, which nothing may open",
+         [&] {
+             make_folders(root + "/zzz");
+             ASSERT_EQ(mkfifo((root + "/zzz/user.mdb").c_str(), 0600), 0);
+         },
+         product + "/zzz/user.mdb", 0},
+    };
+    for (const Layout& layout : layouts) {
+        SCOPED_TRACE(layout.what);
+        for (const std::string& planted :
+             {root + "/zzz", root + "/" + std::string(255, 'z'), temp.path + "/elsewhere.mdb"})
+            remove_tree(planted);
+        rename((root + "/1001/user_20240307_0905.mdb").c_str(), (root + "/1001/user.mdb").c_str());
+        layout.plant();
+        expect_outcome(layout.archived, layout.check_status);
     }
 }
 

@@ -35,13 +35,13 @@ Outcome spawn_command(const std::vector<std::string>& command)
 
     // Nothing the tests run should take long; a hung run fails the case.
     int status = 0;
-    for (int waited = 0; waitpid(child, &status, WNOHANG) == 0; waited++) {
-        if (waited == 1200) {
+    for (long waited_ms = 0; waitpid(child, &status, WNOHANG) == 0; waited_ms++) {
+        if (waited_ms == 120 * 1000) {
             kill(child, SIGKILL);
             waitpid(child, &status, 0);
             return {-1, "", "timed out: " + command[0]};
         }
-        usleep(100 * 1000);
+        usleep(1000);
     }
     int code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     return {code, read_file(out_path), read_file(err_path)};

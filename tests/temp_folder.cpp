@@ -29,6 +29,11 @@ TempFolder::TempFolder()
 
 TempFolder::~TempFolder()
 {
+    remove_tree(path);
+}
+
+void remove_tree(const std::string& path)
+{
     nftw(path.c_str(), remove_entry, 16, FTW_DEPTH | FTW_PHYS);
 }
 
@@ -55,6 +60,8 @@ static void snapshot_into(const std::string& root, const std::string& relative,
         } else if (S_ISDIR(status.st_mode)) {
             tree[entry + "/"] = "";
             snapshot_into(root, entry, tree);
+        } else if (!S_ISREG(status.st_mode)) {
+            tree[entry] = "(not a regular file)"; // reading a FIFO would wait for a writer
         } else {
             tree[entry] = read_file(full);
         }

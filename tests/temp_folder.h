@@ -15,10 +15,13 @@ struct TempFolder {
 };
 
 // Every file below `root`, by path relative to it, with its bytes; folders
-// appear with a trailing slash and no bytes, links as "-> target".
+// appear with a trailing slash and no bytes, links as "-> target", other
+// special files by a mark, unopened.
 std::map<std::string, std::string> snapshot_tree(const std::string& root);
 
 void make_folders(const std::string& path);
+// Removes `path` and everything below it, links as links.
+void remove_tree(const std::string& path);
 void write_file(const std::string& path, const std::string& bytes);
 std::string read_file(const std::string& path);
 bool exists(const std::string& path);
