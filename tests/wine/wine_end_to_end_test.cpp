@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <unistd.h>
 #include <map>
 #include <set>
 #include <string>
@@ -17,6 +18,7 @@
 namespace {
 
 const std::string tool = ARCHIVE_WINDOWS_EXE;
+const std::string windowless_tool = ARCHIVE_WINDOWS_TWIN_EXE;
 const std::string check_tool = ARCHIVE_WINDOWS_CHECK_EXE;
 const std::string helpers = ARCHIVE_WINDOWS_HELPERS;
 const std::string wine = WINE_LOADER;
@@ -204,9 +206,20 @@ class WineEndToEnd : public testing::Test {
         return run_under_wine(command, c.user);
     }
 
-    // Runs the check, then the tool, as `c.user`: the check must change
-    // nothing and predict the tool's outcome, which must be the case's.
+    // The case with each shipped form of the tool: the console program and
+    // its windowless twin.
     void check(const WineCase& c)
+    {
+        for (const std::string& program : {tool, windowless_tool}) {
+            SCOPED_TRACE(program);
+            remove_planted();
+            check_with(c, program);
+        }
+    }
+
+    // Runs the check, then `program`, as `c.user`: the check must change
+    // nothing and predict the program's outcome, which must be the case's.
+    void check_with(const WineCase& c, const std::string& program)
     {
         SCOPED_TRACE(c.what);
         ASSERT_EQ(c.check_status == 0, !c.archived.empty()) << "the case contradicts itself";
@@ -224,7 +237,7 @@ class WineEndToEnd : public testing::Test {
             << "the check changed something";
 
         std::time_t started = std::time(nullptr);
-        Outcome outcome = run_as_case(c, tool, c.arguments);
+        Outcome outcome = run_as_case(c, program, c.arguments);
         std::time_t ended = std::time(nullptr);
 
         EXPECT_EQ(outcome.status, 0);
@@ -487,22 +500,206 @@ TEST_F(WineEndToEnd, ASecondRunInTheSameMinuteIsRefused)
     FAIL() << "every attempt straddled a minute";
 }
 
-TEST(WindowsExecutable, ImportsOnlyWindowsOwnLibraries)
+struct ShippedProgram {
+    std::string path;
+    std::string file_name;
+    std::string subsystem; // as objdump names it
+};
+
+const ShippedProgram shipped[] = {
+    {tool, "archive-user-db.exe", "(Windows CUI)"},
+    {windowless_tool, "archive-user-dbw.exe", "(Windows GUI)"},
+    {check_tool, "archive-user-db-check.exe", "(Windows CUI)"},
+};
+
+// The value objdump -p prints after `field`, up to the line's end.
+std::string pe_field(const std::string& dump, const std::string& field)
+{
+    std::size_t at = dump.find("\n" + field);
+    if (at == std::string::npos)
+        return "";
+    std::size_t start = dump.find_first_not_of(" \t", at + 1 + field.size());
+    return dump.substr(start, dump.find('\n', start) - start);
+}
+
+TEST(WindowsExecutable, ImportsOnlyWindowsOwnLibrariesAndKeepsItsPeHeaders)
 {
     const std::set<std::string> allowed = {"KERNEL32.dll", "ADVAPI32.dll", "USERENV.dll",
                                            "msvcrt.dll"};
-    Outcome dump = spawn({MINGW_OBJDUMP, "-p", tool}, "root");
-    ASSERT_EQ(dump.status, 0) << dump.err;
-    std::set<std::string> imported;
-    const std::string marker = "DLL Name: ";
-    for (std::size_t at = dump.out.find(marker); at != std::string::npos;
-         at = dump.out.find(marker, at + 1)) {
-        std::size_t start = at + marker.size();
-        imported.insert(dump.out.substr(start, dump.out.find('\n', start) - start));
+    for (const ShippedProgram& program : shipped) {
+        SCOPED_TRACE(program.file_name);
+        Outcome dump = spawn({MINGW_OBJDUMP, "-p", program.path}, "root");
+        ASSERT_EQ(dump.status, 0) << dump.err;
+        std::set<std::string> imported;
+        const std::string marker = "DLL Name: ";
+        for (std::size_t at = dump.out.find(marker); at != std::string::npos;
+             at = dump.out.find(marker, at + 1)) {
+            std::size_t start = at + marker.size();
+            imported.insert(dump.out.substr(start, dump.out.find('\n', start) - start));
+        }
+        EXPECT_FALSE(imported.empty());
+        for (const std::string& dll : imported)
+            EXPECT_EQ(allowed.count(dll), 1u) << dll << " is not one of Windows' own";
+
+        EXPECT_NE(pe_field(dump.out, "Subsystem").find(program.subsystem), std::string::npos);
+        EXPECT_EQ(pe_field(dump.out, "MajorSubsystemVersion"), "6");
+        EXPECT_EQ(pe_field(dump.out, "MinorSubsystemVersion"), "1");
+        // DEP (NX_COMPAT 0x100) and ASLR (DYNAMIC_BASE 0x40, HIGH_ENTROPY_VA 0x20).
+        unsigned long characteristics =
+            std::strtoul(pe_field(dump.out, "DllCharacteristics").c_str(), nullptr, 16);
+        EXPECT_EQ(characteristics & 0x160u, 0x160u) << std::hex << characteristics;
+        EXPECT_NE(pe_field(dump.out, "Time/Date").find("1970"), std::string::npos)
+            << "a link time stamp makes every build's bytes differ";
     }
-    EXPECT_FALSE(imported.empty());
-    for (const std::string& dll : imported)
-        EXPECT_EQ(allowed.count(dll), 1u) << dll << " is not one of Windows' own";
+}
+
+// What Windows itself reads from each program's resources.
+TEST_F(WineEndToEnd, EachProgramCarriesItsVersionAndOneManifest)
+{
+    for (const ShippedProgram& program : shipped) {
+        SCOPED_TRACE(program.file_name);
+        Outcome inspected = run_under_wine({helpers + "/inspect_exe.exe", program.path}, "root");
+        ASSERT_EQ(inspected.status, 0) << inspected.err;
+        std::string text; // the helper's C runtime ends its lines with CR LF
+        for (char c : inspected.out)
+            text += c == '\r' ? "" : std::string(1, c);
+        inspected.out = text;
+        const std::string name = program.file_name.substr(0, program.file_name.size() - 4);
+        const std::vector<std::string> expected = {
+            "FileVersion=" ARCHIVE_VERSION,
+            "ProductVersion=" ARCHIVE_VERSION,
+            "ProductName=archive-user-db",
+            "InternalName=" + name,
+            "OriginalFilename=" + program.file_name,
+            "LegalCopyright=Copyright (c) 2026 the archive-user-db authors",
+            "manifests=1",
+            "asInvoker=1",
+            "activeCodePage=0"};
+        for (const std::string& line : expected)
+            EXPECT_NE(inspected.out.find(line + "\n"), std::string::npos) << line << "\n"
+                                                                          << inspected.out;
+        EXPECT_NE(inspected.out.find("FileDescription="), std::string::npos);
+    }
+}
+
+// A path of the Linux side as Wine's Z: drive names it.
+std::string z_drive_path_of(const std::string& path)
+{
+    std::string windows = "Z:" + path;
+    for (char& c : windows)
+        c = c == '/' ? '\\' : c;
+    return windows;
+}
+
+const std::string deploy = ARCHIVE_DEPLOY_DIR;
+
+// The deployment files, as an administrator uses them: the programs in
+// Program Files, then the logon task or the Run key.
+class WineDeployment : public WineEndToEnd {
+  protected:
+    void SetUp() override
+    {
+        WineEndToEnd::SetUp();
+        installed = wine_prefix->drive_c + "/Program Files/archive-user-db";
+        make_folders(installed);
+        write_file(installed + "/archive-user-dbw.exe", read_file(windowless_tool));
+    }
+
+    void TearDown() override
+    {
+        spawn({"/bin/rm", "-rf", installed}, "root");
+        WineEndToEnd::TearDown();
+    }
+
+    static void restart_wine_server()
+    {
+        spawn({wineserver, "--kill"}, "root");
+        ASSERT_EQ(spawn({wineserver, "--persistent"}, "root").status, 0);
+    }
+
+    std::string installed;
+};
+
+TEST_F(WineDeployment, TheLogonTaskRegistersAndIsRemovedAgain)
+{
+    const std::string task =
+        wine_prefix->drive_c + "/windows/system32/tasks/archive-user-db/At logon";
+    // A prefix that is still settling after its creation holds the service
+    // database locked: start the scheduler on a fresh server, retrying.
+    restart_wine_server();
+    Outcome service;
+    for (int attempt = 0; attempt < 5; attempt++) {
+        service = run_under_wine({"net", "start", "schedule"}, "root");
+        if (service.status == 0 || service.out.find("already") != std::string::npos)
+            break;
+        sleep(2);
+    }
+    ASSERT_TRUE(service.status == 0 || service.out.find("already") != std::string::npos)
+        << service.out << service.err;
+
+    Outcome installed_task =
+        run_under_wine({"cmd", "/c", z_drive_path_of(deploy + "/install-task.cmd")}, "root");
+    ASSERT_EQ(installed_task.status, 0) << installed_task.out << installed_task.err;
+    ASSERT_TRUE(exists(task)) << "no task registered";
+    // Wine keeps the description and settings; it drops the trigger, the
+    // principal and the command, which its scheduler does not model.
+    const std::string registered = read_file(task);
+    for (const char* expected : {"<URI>\\archive-user-db\\At logon</URI>",
+                                 "<MultipleInstancesPolicy>IgnoreNew</MultipleInstancesPolicy>",
+                                 "<ExecutionTimeLimit>PT1M</ExecutionTimeLimit>"})
+        EXPECT_NE(registered.find(expected), std::string::npos) << expected << "\n" << registered;
+
+    // What Wine does not keep, read from the definition itself: UTF-16 with
+    // its byte order mark, as Task Scheduler expects.
+    const std::string definition = read_file(deploy + "/archive-user-db-task.xml");
+    ASSERT_GE(definition.size(), 2u);
+    EXPECT_EQ(definition.substr(0, 2), "\xff\xfe");
+    std::string text;
+    for (std::size_t i = 2; i + 1 < definition.size(); i += 2)
+        text += definition[i + 1] == '\0' ? definition[i] : '?';
+    for (const char* expected :
+         {"<LogonTrigger>", "<GroupId>S-1-5-32-545</GroupId>",
+          "<LogonType>InteractiveToken</LogonType>", "<RunLevel>LeastPrivilege</RunLevel>",
+          "<Command>\"%ProgramFiles%\\archive-user-db\\archive-user-dbw.exe\"</Command>"})
+        EXPECT_NE(text.find(expected), std::string::npos) << expected;
+
+    Outcome removed =
+        run_under_wine({"cmd", "/c", z_drive_path_of(deploy + "/remove-task.cmd")}, "root");
+    EXPECT_EQ(removed.status, 0) << removed.out << removed.err;
+    EXPECT_FALSE(exists(task)) << "the task is still registered";
+}
+
+// Wine runs the Run key's entries when wineboot starts the prefix, as
+// Windows does at logon.
+TEST_F(WineDeployment, TheRunKeyArchivesAtStartAndIsRemovedAgain)
+{
+    const std::string db = in_product("runkey", "1002/user.mdb");
+    plant({{db, file, "at logon"}});
+    Outcome imported =
+        run_under_wine({"reg", "import", z_drive_path_of(deploy + "/install-run-key.reg")}, "root");
+    ASSERT_EQ(imported.status, 0) << imported.err;
+
+    restart_wine_server();
+    std::time_t started = std::time(nullptr);
+    Outcome boot = run_under_wine({"wineboot"}, "runkey");
+    EXPECT_EQ(boot.status, 0) << boot.err;
+    bool archived = false;
+    for (int waited = 0; waited < 100 && !archived; waited++) {
+        archived = !exists(users + "/" + db);
+        usleep(100 * 1000);
+    }
+    std::time_t ended = std::time(nullptr);
+    EXPECT_TRUE(archived) << "the Run entry did not archive the database";
+    const std::string base = users + "/" + db.substr(0, db.size() - 4);
+    EXPECT_TRUE(exists(base + "_" + stamp_of(started) + ".mdb") ||
+                exists(base + "_" + stamp_of(ended) + ".mdb"));
+
+    Outcome removed =
+        run_under_wine({"reg", "import", z_drive_path_of(deploy + "/remove-run-key.reg")}, "root");
+    EXPECT_EQ(removed.status, 0) << removed.err;
+    Outcome query = run_under_wine(
+        {"reg", "query", "HKLM\\Software\\Microsoft\\Windows\\CurrentVersion\\Run"}, "root");
+    EXPECT_EQ(query.out.find("archive-user-db"), std::string::npos) << query.out;
 }
 
 } // namespace
