@@ -53,8 +53,7 @@ static int print_manifest(const char* path)
         const char* text = static_cast<const char*>(LockResource(loaded));
         std::string manifest(text, SizeofResource(module, found));
         std::printf("asInvoker=%d\n", manifest.find("level=\"asInvoker\"") != std::string::npos);
-        std::printf("activeCodePage=%d\n",
-                    manifest.find("<activeCodePage") != std::string::npos);
+        std::printf("activeCodePage=%d\n", manifest.find("<activeCodePage") != std::string::npos);
     }
     FreeLibrary(module);
     return 0;
