@@ -8,6 +8,7 @@
 #include "archive/select_data_subfolder.h"
 #include "platform/platform.h"
 #include "scripted_listing.h"
+#include "tests/windows_name_model.h"
 
 namespace {
 
@@ -15,25 +16,6 @@ struct Expected {
     bool usable;
     std::string name;
 };
-
-bool model_addressable(const std::string& name)
-{
-    for (char byte : name) {
-        if (static_cast<unsigned char>(byte) < 0x20 ||
-            std::string("\\/:*?\"<>|").find(byte) != std::string::npos)
-            return false;
-    }
-    return name.back() != '.' && name.back() != ' ';
-}
-
-std::string model_folded(std::string name)
-{
-    for (char& byte : name) {
-        if (byte >= 'a' && byte <= 'z')
-            byte = static_cast<char>(byte - 'a' + 'A');
-    }
-    return name;
-}
 
 Expected model(const ListingScript& script)
 {

@@ -14,6 +14,7 @@
 #include "check/run_check.h"
 #include "fake_identity.h"
 #include "temp_folder.h"
+#include "windows_name_model.h"
 
 namespace {
 
@@ -320,12 +321,6 @@ class HostileProfile : public testing::Test {
     TempFolder temp;
 };
 
-bool windows_can_hold(unsigned char byte)
-{
-    return byte >= 0x20 &&
-           std::string("\\/:*?\"<>|").find(static_cast<char>(byte)) == std::string::npos;
-}
-
 TEST_F(HostileProfile, EveryByteInTheLastFolderName)
 {
     for (int value = 1; value <= 0xFF; value++) {
@@ -339,7 +334,7 @@ TEST_F(HostileProfile, EveryByteInTheLastFolderName)
             make_folders(temp.path + "/" + folder);
             write_file(temp.path + "/" + folder + "/user.mdb", "the last folder's");
             const bool dropped = name.size() == 3 && (byte == '.' || byte == ' ');
-            const bool addressable = windows_can_hold(static_cast<unsigned char>(byte)) && !dropped;
+            const bool addressable = model_can_hold(byte) && !dropped;
             expect_outcome(addressable ? folder + "/user.mdb" : "", addressable ? 0 : 2);
             remove_tree(temp.path + "/" + folder);
         }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "temp_folder.h"
+#include "windows_name_model.h"
 
 namespace {
 
@@ -179,25 +180,6 @@ TEST(SelectDataSubfolder, AMissingProductFolderYieldsTheEmptyName)
     PathBuffer chosen;
     EXPECT_TRUE(select_data_subfolder(pattern_for(temp.path + "/absent"), chosen));
     EXPECT_STREQ(chosen.text, "");
-}
-
-// Windows reads a name as listed when it holds none of these and does not end
-// in a dot or a space; ASCII letter case aside, two names are one.
-bool model_addressable(const std::string& name)
-{
-    for (char byte : name) {
-        if (static_cast<unsigned char>(byte) < 0x20 ||
-            std::string("\\/:*?\"<>|").find(byte) != std::string::npos)
-            return false;
-    }
-    return name.back() != '.' && name.back() != ' ';
-}
-
-std::string model_folded(std::string name)
-{
-    for (char& byte : name)
-        byte = byte >= 'a' && byte <= 'z' ? static_cast<char>(byte - 'a' + 'A') : byte;
-    return name;
 }
 
 // Whatever order the listing delivers entries in, the greatest folder wins,

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "archive_stamp.h"
 #include "spawn.h"
 #include "temp_folder.h"
 
@@ -30,13 +31,7 @@ const uid_t unprivileged_uid = 54321;
 
 std::string stamp_now()
 {
-    std::time_t now = std::time(nullptr);
-    struct tm local;
-    localtime_r(&now, &local);
-    char text[32];
-    std::snprintf(text, sizeof text, "%04d%02d%02d_%02d%02d", local.tm_year + 1900,
-                  local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min);
-    return text;
+    return archive_stamp_of(std::time(nullptr));
 }
 
 // A profiles folder with two accounts: root, as whom the runs go, and an

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "archive_stamp.h"
 #include "spawn.h"
 #include "temp_folder.h"
 
@@ -89,12 +90,7 @@ class WineEnvironment : public testing::Environment {
 
 std::string stamp_of(std::time_t moment)
 {
-    struct tm local;
-    localtime_r(&moment, &local);
-    char text[32];
-    std::snprintf(text, sizeof text, "%04d%02d%02d_%02d%02d", local.tm_year + 1900,
-                  local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min);
-    return text;
+    return archive_stamp_of(moment);
 }
 
 enum PlantKind { file, folder, hidden_folder, system_folder };
