@@ -202,11 +202,8 @@ TEST(CheckAgreement, TheCheckChangesNothingAndSaysWhatTheRunThenDoes)
         fake_identity.user_name = "alice";
         if (c.identity)
             c.identity(fake_identity);
-        for (const auto& file : c.files) {
-            std::string path = temp.path + "/" + file.first;
-            make_folders(path.substr(0, path.rfind('/')));
-            write_file(path, file.second);
-        }
+        for (const auto& file : c.files)
+            plant_file(temp.path + "/" + file.first, file.second);
         for (const std::string& folder : c.folders)
             make_folders(temp.path + "/" + folder);
 

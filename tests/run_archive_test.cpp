@@ -27,9 +27,7 @@ class RunArchive : public testing::Test {
 
     void plant(const std::string& relative, const std::string& bytes)
     {
-        std::string path = temp.path + "/" + relative;
-        make_folders(path.substr(0, path.rfind('/')));
-        write_file(path, bytes);
+        plant_file(temp.path + "/" + relative, bytes);
     }
 
     void plant_folder(const std::string& relative) { make_folders(temp.path + "/" + relative); }
@@ -112,11 +110,8 @@ TEST_F(RunArchive, ChangesNothingWhenThereIsNothingToArchive)
         SCOPED_TRACE(layout.what);
         TempFolder fresh;
         fake_identity.profiles_directory = fresh.path;
-        for (const auto& file : layout.files) {
-            std::string path = fresh.path + "/" + file.first;
-            make_folders(path.substr(0, path.rfind('/')));
-            write_file(path, file.second);
-        }
+        for (const auto& file : layout.files)
+            plant_file(fresh.path + "/" + file.first, file.second);
         for (const std::string& folder : layout.folders)
             make_folders(fresh.path + "/" + folder);
 

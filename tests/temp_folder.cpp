@@ -95,6 +95,12 @@ void write_file(const std::string& path, const std::string& bytes)
         throw std::runtime_error("cannot write " + path);
 }
 
+void plant_file(const std::string& path, const std::string& bytes)
+{
+    make_folders(path.substr(0, path.rfind('/')));
+    write_file(path, bytes);
+}
+
 std::string read_file(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);

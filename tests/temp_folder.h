@@ -23,6 +23,8 @@ void make_folders(const std::string& path);
 // Removes `path` and everything below it, links as links.
 void remove_tree(const std::string& path);
 void write_file(const std::string& path, const std::string& bytes);
+// Writes the file, making the folders it lies in first.
+void plant_file(const std::string& path, const std::string& bytes);
 std::string read_file(const std::string& path);
 bool exists(const std::string& path);
 

@@ -94,11 +94,7 @@ class HostFaults : public testing::Test {
         return spawn_command(command);
     }
 
-    void plant(const std::string& path, const std::string& bytes)
-    {
-        make_folders(path.substr(0, path.rfind('/')));
-        write_file(path, bytes);
-    }
+    void plant(const std::string& path, const std::string& bytes) { plant_file(path, bytes); }
 
     Tree tree() const { return snapshot_tree(profiles); }
 
