@@ -496,6 +496,22 @@ TEST_F(WineEndToEnd, ASecondRunInTheSameMinuteIsRefused)
     FAIL() << "every attempt straddled a minute";
 }
 
+// On a console (here a pseudo-terminal, which Wine makes one) the check
+// writes characters, not ANSI bytes: Wine shows them as UTF-8. Redirected,
+// the same report holds the ANSI byte 0xE9.
+TEST_F(WineEndToEnd, TheCheckShowsNamesAsCharactersOnAConsole)
+{
+    plant({{in_product("tty", "\xc3\xa9t\xc3\xa9/user.mdb"), file, "db"}});
+    const std::string command = "'" + wine + "' '" + check_tool + "'";
+    Outcome on_console = spawn({"script", "-qec", command, "/dev/null"}, "tty");
+    EXPECT_EQ(on_console.status, 0) << on_console.out;
+    EXPECT_NE(on_console.out.find("data subfolder: \xc3\xa9t\xc3\xa9"), std::string::npos)
+        << on_console.out;
+    Outcome redirected = run_under_wine({check_tool}, "tty");
+    EXPECT_NE(redirected.out.find("data subfolder: \xe9t\xe9\n"), std::string::npos)
+        << redirected.out;
+}
+
 struct ShippedProgram {
     std::string path;
     std::string file_name;
