@@ -570,7 +570,7 @@ TEST_F(WineEndToEnd, EachProgramCarriesItsVersionAndOneManifest)
 {
     for (const ShippedProgram& program : shipped) {
         SCOPED_TRACE(program.file_name);
-        Outcome inspected = run_under_wine({helpers + "/inspect_exe.exe", program.path}, "root");
+        Outcome inspected = run_under_wine({helpers + "/read_resources.exe", program.path}, "root");
         ASSERT_EQ(inspected.status, 0) << inspected.err;
         std::string text; // the helper's C runtime ends its lines with CR LF
         for (char c : inspected.out)

@@ -1,4 +1,4 @@
-// inspect_exe PROGRAM
+// read_resources PROGRAM
 // Prints what Windows reads from PROGRAM's resources, one "name=value" a line:
 // the version strings, the number of manifests, and what the manifest asks.
 #define WIN32_LEAN_AND_MEAN
@@ -19,7 +19,7 @@ static int print_version_strings(const char* path)
     DWORD handle = 0;
     DWORD size = GetFileVersionInfoSizeA(path, &handle);
     if (size == 0) {
-        std::fprintf(stderr, "inspect_exe: no version resource: error %lu\n", GetLastError());
+        std::fprintf(stderr, "read_resources: no version resource: error %lu\n", GetLastError());
         return 91;
     }
     std::vector<char> data(size);
@@ -62,7 +62,7 @@ static int print_manifest(const char* path)
 int main(int argc, char** argv)
 {
     if (argc != 2) {
-        std::fprintf(stderr, "usage: inspect_exe PROGRAM\n");
+        std::fprintf(stderr, "usage: read_resources PROGRAM\n");
         return 90;
     }
     int status = print_version_strings(argv[1]);
