@@ -55,6 +55,11 @@ BOOL GetUserNameW(WCHAR* buffer, DWORD* size)
                        fake_identity.user_query_fails, buffer, size);
 }
 
+DWORD GetACP()
+{
+    return fake_identity.ansi_code_page;
+}
+
 void GetLocalTime(SYSTEMTIME* now)
 {
     fake_identity.clock_reads++;

@@ -16,6 +16,7 @@ struct FakeIdentity {
     // byte for byte: the name that an ANSI look-alike stands for.
     std::wstring wide_profiles_directory;
     std::wstring wide_user_name;
+    DWORD ansi_code_page = 28591;
     SYSTEMTIME now = {2024, 3, 4, 7, 9, 5, 30, 0};
     int profiles_queries = 0;
     int user_queries = 0;

@@ -167,6 +167,39 @@ TEST_F(RunArchive, StopsWhenTheIdentityCannotBeHad)
     }
 }
 
+// Windows 10 can make UTF-8 the ANSI code page. There the confirmation must
+// not ask for what UTF-8 refuses (a best-fit flag, a default character), or
+// every run would stop; a name UTF-8 cannot encode still stops it.
+TEST_F(RunArchive, UnderTheUtf8AnsiCodePageTheIdentityIsStillConfirmed)
+{
+    struct CodePageCase {
+        const char* what;
+        std::string user_name; // what the ANSI call answers, in UTF-8
+        std::wstring wide_user_name;
+        bool archives;
+    };
+    const CodePageCase cases[] = {
+        {"an ASCII name", "alice", L"alice", true},
+        {"a name outside ASCII", "J\xc3\xa9r\xc3\xb4me", L"J\u00e9r\u00f4me", true},
+        {"a name outside the BMP", "z\xf0\x9f\x98\x80", L"z\U0001F600", true},
+        {"a lone surrogate, which UTF-8 cannot encode", "z\xef\xbf\xbd",
+         std::wstring(L"z") + static_cast<wchar_t>(0xD800), false},
+    };
+    for (const CodePageCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder fresh;
+        fake_identity.profiles_directory = fresh.path;
+        fake_identity.ansi_code_page = 65001;
+        fake_identity.user_name = c.user_name;
+        fake_identity.wide_user_name = c.wide_user_name;
+        const std::string folder = c.user_name + "/Application Data/Orvel/Tessaquorin/1002";
+        plant_file(fresh.path + "/" + folder + "/user.mdb", "database");
+        EXPECT_EQ(run_archive(), 0);
+        EXPECT_EQ(exists(fresh.path + "/" + folder + "/user_20240307_0905.mdb"), c.archives);
+        EXPECT_NE(exists(fresh.path + "/" + folder + "/user.mdb"), c.archives);
+    }
+}
+
 TEST_F(RunArchive, AnEmptyProfilesDirectoryStopsTheRun)
 {
     fake_identity.profiles_directory = "";

@@ -64,10 +64,17 @@ BOOL GetUserNameA(char* buffer, DWORD* size);
 BOOL GetProfilesDirectoryW(WCHAR* buffer, DWORD* size);
 BOOL GetUserNameW(WCHAR* buffer, DWORD* size);
 
-// The stand-in's ANSI code page is the bytes themselves: a wide character of
-// 0x00 to 0xFF is that byte, any other has no ANSI form.
+// The stand-in's ANSI code page is ISO 8859-1, the bytes themselves: a wide
+// character of 0x00 to 0xFF is that byte, any other has no ANSI form. As on
+// Windows, UTF-8 (which Windows 10 offers as the ANSI code page) takes no
+// best-fit flag and no default character.
 #define CP_ACP 0u
+#define CP_UTF8 65001u
 #define WC_NO_BEST_FIT_CHARS 0x400u
+#define WC_ERR_INVALID_CHARS 0x80u
+#define ERROR_INVALID_FLAGS 1004u
+#define ERROR_NO_UNICODE_TRANSLATION 1113u
+DWORD GetACP();
 int WideCharToMultiByte(DWORD code_page, DWORD flags, const WCHAR* wide, int wide_length,
                         char* narrow, int narrow_room, const char* default_char,
                         BOOL* used_default);
