@@ -197,9 +197,7 @@ TEST(CheckAgreement, TheCheckChangesNothingAndSaysWhatTheRunThenDoes)
     for (const AgreementCase& c : cases) {
         SCOPED_TRACE(c.what);
         TempFolder temp;
-        fake_identity = FakeIdentity();
-        fake_identity.profiles_directory = temp.path;
-        fake_identity.user_name = "alice";
+        reset_fake_identity(temp.path);
         if (c.identity)
             c.identity(fake_identity);
         for (const auto& file : c.files)
@@ -227,9 +225,7 @@ TEST(CheckAgreement, TheCheckChangesNothingAndSaysWhatTheRunThenDoes)
 TEST(CheckAgreement, ReportsEachFactOnALineOfItsOwnInOrder)
 {
     TempFolder temp;
-    fake_identity = FakeIdentity();
-    fake_identity.profiles_directory = temp.path;
-    fake_identity.user_name = "alice";
+    reset_fake_identity(temp.path);
     for (const char* folder : {"1001", "1002", ".cache"})
         make_folders(temp.path + "/" + product + "/" + folder);
     write_file(temp.path + "/" + product + "/notes.txt", "x");
@@ -266,9 +262,7 @@ TEST(CheckAgreement, ArgumentsAreHelpVersionOrAUsageError)
         {{""}, 3, "", usage},
     };
     TempFolder temp;
-    fake_identity = FakeIdentity();
-    fake_identity.profiles_directory = temp.path;
-    fake_identity.user_name = "alice";
+    reset_fake_identity(temp.path);
     for (const ArgumentCase& c : cases) {
         SCOPED_TRACE(c.arguments.empty() ? "" : c.arguments[0]);
         Captured check = run_check_captured(c.arguments);
@@ -293,9 +287,7 @@ class HostileProfile : public testing::Test {
   protected:
     void SetUp() override
     {
-        fake_identity = FakeIdentity();
-        fake_identity.profiles_directory = temp.path;
-        fake_identity.user_name = "alice";
+        reset_fake_identity(temp.path);
         make_folders(temp.path + "/" + product + "/1001");
         write_file(temp.path + "/" + product + "/1001/user.mdb", "the lesser folder's");
     }

@@ -6,6 +6,13 @@
 
 FakeIdentity fake_identity;
 
+void reset_fake_identity(const std::string& profiles_directory)
+{
+    fake_identity = FakeIdentity();
+    fake_identity.profiles_directory = profiles_directory;
+    fake_identity.user_name = "alice";
+}
+
 // The same contract as the real queries; an empty answer is handed back, so
 // that the run's own check for it is what the tests see.
 static BOOL answer(const std::string& text, bool fails, char* buffer, DWORD* size)

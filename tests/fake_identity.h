@@ -25,4 +25,7 @@ struct FakeIdentity {
 
 extern FakeIdentity fake_identity;
 
+// A fresh identity: the account alice, whose profile lies in `profiles_directory`.
+void reset_fake_identity(const std::string& profiles_directory);
+
 #endif

@@ -18,12 +18,7 @@ const std::string product = "alice/Application Data/Orvel/Tessaquorin";
 // 7 March 2024, 09:05:30.
 class RunArchive : public testing::Test {
   protected:
-    void SetUp() override
-    {
-        fake_identity = FakeIdentity();
-        fake_identity.profiles_directory = temp.path;
-        fake_identity.user_name = "alice";
-    }
+    void SetUp() override { reset_fake_identity(temp.path); }
 
     void plant(const std::string& relative, const std::string& bytes)
     {
