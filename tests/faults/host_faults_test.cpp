@@ -20,8 +20,8 @@
 
 namespace {
 
-const std::string tool = ARCHIVE_HOST_TOOL;
-const std::string check_tool = ARCHIVE_HOST_CHECK;
+const std::string built_tool = ARCHIVE_HOST_TOOL;
+const std::string built_check_tool = ARCHIVE_HOST_CHECK;
 const std::string strace = STRACE_PROGRAM;
 
 typedef std::map<std::string, std::string> Tree;
@@ -46,6 +46,12 @@ class HostFaults : public testing::Test {
         if (probe.status != 0)
             GTEST_SKIP() << "no mount namespace here: " << probe.err;
         ASSERT_EQ(chmod(temp.path.c_str(), 0755), 0);
+        // The build folder may be closed to the unprivileged account: run
+        // copies of the shipped programs from a folder it can reach.
+        tool = temp.path + "/archive-user-db";
+        check_tool = temp.path + "/archive-user-db-check";
+        ASSERT_EQ(spawn_command({"cp", built_tool, tool}).status, 0);
+        ASSERT_EQ(spawn_command({"cp", built_check_tool, check_tool}).status, 0);
         profiles = temp.path + "/profiles";
         make_folders(profiles);
         write_passwd();
@@ -99,6 +105,8 @@ class HostFaults : public testing::Test {
     Tree tree() const { return snapshot_tree(profiles); }
 
     TempFolder temp;
+    std::string tool;
+    std::string check_tool;
     std::string profiles;
     std::string passwd;
 };
