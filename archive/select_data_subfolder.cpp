@@ -44,37 +44,138 @@ static bool is_candidate(const WIN32_FIND_DATAA& entry)
     return entry.cFileName[0] != '.' && (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
-// Which names were listed more than once, as Windows reads them, kept as two
-// bit sets over a hash of the case-folded name: fixed storage for a listing
-// of any length. A hash seen twice may be a collision, so a second listing
-// confirms it; one seen once rules a twin out.
-constexpr std::uint32_t twin_slots = 65536;
+// Whether another entry is the final choice's twin, decided in the one
+// pass. A twin has the choice's folded name, and folding never makes a name
+// sort earlier, so an entry whose folded name sorts before the greatest
+// folder seen so far is no twin of the choice, which sorts after that folder.
+// The few others are kept exactly, and forgotten as the greatest folder
+// rises. Should more be left than the watch holds, those whose folded names
+// sort last go into a filter: fixed storage for a listing of any length. A
+// choice whose folded name falls among them, in the filter's range and on a
+// slot it set, is confirmed by a second listing.
+constexpr std::size_t watched_capacity = 64;
+constexpr std::uint32_t filter_slots = 65536;
 
-struct TwinFilter {
-    unsigned char seen[twin_slots / 8];
-    unsigned char seen_twice[twin_slots / 8];
+struct WatchedName {
+    PathBuffer name;
+    PathBuffer folded;
 };
 
-static std::uint32_t folded_hash(const char* name)
+struct TwinWatch {
+    WatchedName kept[watched_capacity];
+    std::size_t count;
+    std::size_t least;    // of `kept`, the one whose folded name sorts first
+    std::size_t greatest; // and last
+    unsigned char filtered[filter_slots / 8];
+    bool any_filtered;
+    PathBuffer least_filtered;
+    PathBuffer greatest_filtered;
+};
+
+static std::uint32_t slot_of(const PathBuffer& folded)
 {
     std::uint32_t hash = 2166136261u;
-    for (const unsigned char* next = reinterpret_cast<const unsigned char*>(name); *next != 0;
-         next++) {
-        hash = (hash ^ folded_letter_case(*next)) * 16777619u;
+    for (const unsigned char* next = reinterpret_cast<const unsigned char*>(folded.text);
+         *next != 0; next++)
+        hash = (hash ^ *next) * 16777619u;
+    return hash % filter_slots;
+}
+
+static bool slot_is_set(const TwinWatch& watch, std::uint32_t slot)
+{
+    return (watch.filtered[slot / 8] & (1u << (slot % 8))) != 0;
+}
+
+static void filter_name(TwinWatch& watch, const PathBuffer& folded)
+{
+    std::uint32_t slot = slot_of(folded);
+    watch.filtered[slot / 8] =
+        static_cast<unsigned char>(watch.filtered[slot / 8] | (1u << (slot % 8)));
+    if (!watch.any_filtered || compare_names(folded.text, watch.least_filtered.text) < 0)
+        watch.least_filtered = folded;
+    if (!watch.any_filtered || compare_names(folded.text, watch.greatest_filtered.text) > 0)
+        watch.greatest_filtered = folded;
+    watch.any_filtered = true;
+}
+
+static void find_extremes(TwinWatch& watch)
+{
+    watch.least = 0;
+    watch.greatest = 0;
+    for (std::size_t i = 1; i < watch.count; i++) {
+        if (compare_names(watch.kept[i].folded.text, watch.kept[watch.least].folded.text) < 0)
+            watch.least = i;
+        if (compare_names(watch.kept[i].folded.text, watch.kept[watch.greatest].folded.text) > 0)
+            watch.greatest = i;
     }
-    return hash % twin_slots;
 }
 
-static bool bit_is_set(const unsigned char* bits, std::uint32_t slot)
+// Forgets the kept names that can no longer be a twin of a choice sorting
+// after `bound`.
+static void prune(TwinWatch& watch, const PathBuffer& bound)
 {
-    return (bits[slot / 8] & (1u << (slot % 8))) != 0;
+    if (watch.count == 0 || compare_names(watch.kept[watch.least].folded.text, bound.text) >= 0)
+        return;
+    std::size_t left = 0;
+    for (std::size_t i = 0; i < watch.count; i++) {
+        if (compare_names(watch.kept[i].folded.text, bound.text) >= 0)
+            watch.kept[left++] = watch.kept[i];
+    }
+    watch.count = left;
+    find_extremes(watch);
 }
 
-static void note_listed_name(TwinFilter& filter, const char* name)
+static void keep(TwinWatch& watch, const char* name, const PathBuffer& folded)
 {
-    std::uint32_t slot = folded_hash(name);
-    unsigned char* bits = bit_is_set(filter.seen, slot) ? filter.seen_twice : filter.seen;
-    bits[slot / 8] = static_cast<unsigned char>(bits[slot / 8] | (1u << (slot % 8)));
+    if (watch.count == watched_capacity) {
+        WatchedName& last = watch.kept[watch.greatest];
+        if (compare_names(folded.text, last.folded.text) >= 0) {
+            filter_name(watch, folded);
+            return;
+        }
+        filter_name(watch, last.folded);
+        copy_into_path_buffer(last.name, name);
+        last.folded = folded;
+        find_extremes(watch);
+        return;
+    }
+    std::size_t at = watch.count++;
+    copy_into_path_buffer(watch.kept[at].name, name);
+    watch.kept[at].folded = folded;
+    if (at == 0 || compare_names(folded.text, watch.kept[watch.least].folded.text) < 0)
+        watch.least = at;
+    if (at == 0 || compare_names(folded.text, watch.kept[watch.greatest].folded.text) > 0)
+        watch.greatest = at;
+}
+
+// `name`, listed beside a greatest folder that sorts at or after `bound`.
+// A name too long to hold is no twin of a choice that fits.
+static void watch_name(TwinWatch& watch, const char* name, const PathBuffer& bound)
+{
+    PathBuffer folded;
+    if (!fold_letter_case(name, folded) || compare_names(folded.text, bound.text) < 0)
+        return;
+    if (watch.count == watched_capacity)
+        prune(watch, bound);
+    keep(watch, name, folded);
+}
+
+enum TwinAnswer { no_twin, twin_found, twin_possible };
+
+static TwinAnswer find_twin(const TwinWatch& watch, const char* choice, PathBuffer& twin)
+{
+    PathBuffer folded;
+    fold_letter_case(choice, folded);
+    for (std::size_t i = 0; i < watch.count; i++) {
+        if (std::strcmp(watch.kept[i].folded.text, folded.text) == 0) {
+            twin = watch.kept[i].name;
+            return twin_found;
+        }
+    }
+    if (!watch.any_filtered || compare_names(folded.text, watch.least_filtered.text) < 0 ||
+        compare_names(folded.text, watch.greatest_filtered.text) > 0)
+        return no_twin;
+    return slot_is_set(watch, slot_of(folded)) ? twin_possible : no_twin;
 }
 
 // An entry's name, terminated even if the platform failed to terminate it.
@@ -89,15 +190,16 @@ static bool is_end_of_listing(DWORD error)
     return error == ERROR_NO_MORE_FILES;
 }
 
-static bool is_missing_folder(DWORD error)
+static bool is_missing(DWORD error)
 {
     return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
 }
 
-// A second listing counts the entries Windows reads as `name`. False when
-// that listing fails: then no answer can be trusted.
+// A second listing counts the entries Windows reads as `name`, and keeps the
+// last of them that is not `name` itself. False when that listing fails:
+// then no answer can be trusted.
 static bool count_same_names(const PathBuffer& search_pattern, const char* name,
-                             std::uint32_t& count, DWORD& error)
+                             std::uint32_t& count, PathBuffer& twin, DWORD& error)
 {
     count = 0;
     WIN32_FIND_DATAA entry;
@@ -108,12 +210,59 @@ static bool count_same_names(const PathBuffer& search_pattern, const char* name,
         return false;
     }
     do {
-        if (windows_reads_as_same(name_of(entry), name))
-            count++;
+        const char* listed = name_of(entry);
+        if (!windows_reads_as_same(listed, name))
+            continue;
+        count++;
+        if (std::strcmp(listed, name) != 0)
+            copy_into_path_buffer(twin, listed);
     } while (FindNextFileA(search, &entry));
     error = GetLastError();
     FindClose(search);
     return is_end_of_listing(error);
+}
+
+// The folder's own path: the search pattern with `name` in place of its
+// wildcard. False when it would not fit in a PathBuffer.
+static bool compose_folder_path(const PathBuffer& search_pattern, const char* name,
+                                PathBuffer& path)
+{
+    std::size_t length = std::strlen(search_pattern.text);
+    path = search_pattern;
+    path.text[length - 1] = '\0';
+    std::size_t name_length = std::strlen(name);
+    if (length - 1 + name_length >= sizeof path.text)
+        return false;
+    std::memcpy(path.text + length - 1, name, name_length + 1);
+    return true;
+}
+
+// What the chosen name addresses, asked of the file system: exactly one
+// entry, a folder, of exactly that name. A name listed through a look-alike
+// ("zzO" for "zzΩ"), or one that a look-up without regard to letter case
+// takes to another folder, finds another entry or none. A path too long to
+// look up is too long for the database path as well, which stops the run.
+static SelectionOutcome confirm_address(const PathBuffer& search_pattern, const char* name,
+                                        DWORD& error)
+{
+    PathBuffer path;
+    if (!compose_folder_path(search_pattern, name, path))
+        return selection_chosen;
+    WIN32_FIND_DATAA entry;
+    std::memset(&entry, 0, sizeof entry);
+    HANDLE search = FindFirstFileA(path.text, &entry);
+    if (search == INVALID_HANDLE_VALUE) {
+        error = GetLastError();
+        return is_missing(error) ? selection_name_misaddressed : selection_listing_failed;
+    }
+    bool exact = is_candidate(entry) && std::strcmp(name_of(entry), name) == 0;
+    bool more = FindNextFileA(search, &entry) != FALSE;
+    error = more ? 0 : GetLastError();
+    FindClose(search);
+    if (!more && !is_end_of_listing(error))
+        return selection_listing_failed;
+    error = 0;
+    return exact && !more ? selection_chosen : selection_name_misaddressed;
 }
 
 static bool refuse(SelectionReport& report, SelectionOutcome why, PathBuffer& best_name)
@@ -123,19 +272,59 @@ static bool refuse(SelectionReport& report, SelectionOutcome why, PathBuffer& be
     return false;
 }
 
+// Checks the name that sorted last, in the order of the cost of each look.
+static bool settle(const PathBuffer& search_pattern, const HeldName& best, const TwinWatch& watch,
+                   SelectionReport& report, PathBuffer& best_name)
+{
+    if (best.cut)
+        return refuse(report, selection_name_too_long, best_name);
+    if (!is_addressable_name(best.name.text))
+        return refuse(report, selection_name_unaddressable, best_name);
+
+    DWORD error = 0;
+    switch (find_twin(watch, best.name.text, report.twin_name)) {
+    case no_twin:
+        break;
+    case twin_found:
+        return refuse(report, selection_name_ambiguous, best_name);
+    case twin_possible: {
+        std::uint32_t same = 0;
+        if (!count_same_names(search_pattern, best.name.text, same, report.twin_name, error)) {
+            report.listing_error = error;
+            return refuse(report, selection_listing_failed, best_name);
+        }
+        // None: the folder changed under the listing, which is no answer either.
+        if (same == 0)
+            return refuse(report, selection_listing_failed, best_name);
+        if (same > 1)
+            return refuse(report, selection_name_ambiguous, best_name);
+        break;
+    }
+    }
+
+    SelectionOutcome addressed = confirm_address(search_pattern, best.name.text, error);
+    if (addressed != selection_chosen) {
+        report.listing_error = error;
+        return refuse(report, addressed, best_name);
+    }
+    best_name = best.name;
+    return true;
+}
+
 bool select_data_subfolder(const PathBuffer& search_pattern, PathBuffer& best_name,
                            SelectionReport* report_out)
 {
-    SelectionReport unasked = {selection_chosen, false, 0, 0, 0};
+    static const SelectionReport fresh = {};
+    SelectionReport unasked = fresh;
     SelectionReport& report = report_out != nullptr ? *report_out : unasked;
-    report = SelectionReport{selection_chosen, false, 0, 0, 0};
+    report = fresh;
 
     HeldName candidate;
     HeldName best;
-    TwinFilter twins;
+    TwinWatch watch;
     clear_held_name(candidate);
     clear_held_name(best);
-    std::memset(&twins, 0, sizeof twins);
+    std::memset(&watch, 0, sizeof watch);
     clear_path_buffer(best_name);
 
     WIN32_FIND_DATAA entry;
@@ -143,7 +332,7 @@ bool select_data_subfolder(const PathBuffer& search_pattern, PathBuffer& best_na
     HANDLE search = FindFirstFileA(search_pattern.text, &entry);
     if (search == INVALID_HANDLE_VALUE) {
         DWORD error = GetLastError();
-        if (is_missing_folder(error))
+        if (is_missing(error))
             return true;
         report.listing_error = error;
         return refuse(report, selection_listing_failed, best_name);
@@ -153,14 +342,20 @@ bool select_data_subfolder(const PathBuffer& search_pattern, PathBuffer& best_na
     do {
         report.entries++;
         const char* name = name_of(entry);
-        if (name[0] != '.')
-            note_listed_name(twins, name);
-        if (!is_candidate(entry))
+        // No name beginning with a dot is a candidate, or a twin of one.
+        if (name[0] == '.')
             continue;
-        report.qualifying++;
-        hold_name(candidate, name);
-        if (sorts_after(candidate, best))
-            best = candidate;
+        if (is_candidate(entry)) {
+            report.qualifying++;
+            hold_name(candidate, name);
+            if (sorts_after(candidate, best)) {
+                if (best.name.text[0] != '\0' && !best.cut)
+                    watch_name(watch, best.name.text, candidate.name);
+                best = candidate;
+                continue;
+            }
+        }
+        watch_name(watch, name, best.name);
     } while (FindNextFileA(search, &entry));
     // Any end but the listing's own may hide the folder that sorts last.
     DWORD error = GetLastError();
@@ -172,22 +367,7 @@ bool select_data_subfolder(const PathBuffer& search_pattern, PathBuffer& best_na
 
     if (best.name.text[0] == '\0')
         return true;
-    if (best.cut)
-        return refuse(report, selection_name_too_long, best_name);
-    if (!is_addressable_name(best.name.text))
-        return refuse(report, selection_name_unaddressable, best_name);
-    if (bit_is_set(twins.seen_twice, folded_hash(best.name.text))) {
-        std::uint32_t same = 0;
-        if (!count_same_names(search_pattern, best.name.text, same, error)) {
-            report.listing_error = error;
-            return refuse(report, selection_listing_failed, best_name);
-        }
-        // None: the folder changed under the listing, which is no answer either.
-        if (same == 0)
-            return refuse(report, selection_listing_failed, best_name);
-        if (same > 1)
-            return refuse(report, selection_name_ambiguous, best_name);
-    }
-    best_name = best.name;
-    return true;
+    report.last_name = best.name;
+    report.last_name_cut = best.cut;
+    return settle(search_pattern, best, watch, report, best_name);
 }

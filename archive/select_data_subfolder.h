@@ -11,6 +11,7 @@ enum SelectionOutcome {
     selection_name_too_long,      // the name that sorts last does not fit in a PathBuffer
     selection_name_unaddressable, // Windows would read it as another name or path
     selection_name_ambiguous,     // another entry Windows takes for the same name
+    selection_name_misaddressed,  // the name, looked up, finds another entry or none
     selection_listing_failed,     // the folder is there but could not be read to its end
 };
 
@@ -21,6 +22,9 @@ struct SelectionReport {
     std::uint32_t entries;       // every entry delivered, "." and ".." included
     std::uint32_t qualifying;    // folders whose names do not begin with a dot
     std::uint32_t listing_error; // the platform's error when the listing failed
+    PathBuffer last_name;        // the folder that sorts last, as listed
+    bool last_name_cut;          // it is longer than `last_name` holds: its first 127 bytes
+    PathBuffer twin_name;        // the entry Windows takes for it, when one was found
 };
 
 // Lists the folder that `search_pattern` names and leaves in `best_name` the

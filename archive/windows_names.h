@@ -1,17 +1,26 @@
-// How Windows reads a name the tool puts into a path.
+// How Windows reads a name the tool puts into a path: by character in the
+// ANSI code page, where a double-byte character's second byte may have the
+// value of a backslash, a dot or a letter and is none of them.
 #ifndef ARCHIVE_WINDOWS_NAMES_H
 #define ARCHIVE_WINDOWS_NAMES_H
 
+#include "path_buffer.h"
+
 // True when Windows reads `name` as exactly this one path component: it is
-// not empty, holds none of \ / : * ? " < > | nor a byte below 0x20, and does
-// not end in a dot or a space, which Windows drops.
+// not empty, holds none of \ / : * ? " < > | nor a byte below 0x20 as a
+// character, does not end in a dot or a space, which Windows drops, and does
+// not end in half a character.
 bool is_addressable_name(const char* name);
 
-// True when Windows may take the two names for one: the same bytes, or bytes
-// that differ only in the case of ASCII letters.
-bool windows_reads_as_same(const char* a, const char* b);
+// `name` with its ASCII letters in lower case, for comparing names as
+// Windows does, letter case aside. False, with `folded` cleared, when the
+// name does not fit in a PathBuffer. Lower case, because folding then never
+// makes a name sort earlier.
+bool fold_letter_case(const char* name, PathBuffer& folded);
 
-// `byte` with an ASCII lower-case letter made upper case: the folding above.
-unsigned char folded_letter_case(unsigned char byte);
+// True when Windows may take the two names for one: the same characters, or
+// characters that differ only in the case of ASCII letters. Names longer
+// than a PathBuffer holds are never the same as one that fits.
+bool windows_reads_as_same(const char* a, const char* b);
 
 #endif

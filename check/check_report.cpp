@@ -125,6 +125,10 @@ static const char* stop_words(const ArchivePlan& plan)
         case selection_name_ambiguous:
             return "another entry of the product folder has the same name as the data subfolder "
                    "that sorts last, letter case aside, so the path would be ambiguous";
+        case selection_name_misaddressed:
+            return "the data subfolder that sorts last, looked up by the name it is listed under, "
+                   "is not that folder (the name finds another entry, or none: a look-alike, or "
+                   "letter case Windows does not tell apart)";
         case selection_listing_failed:
             return "the product folder could not be read to its end, and the folder that sorts "
                    "last may be the one not read";

@@ -295,12 +295,50 @@ TEST(PosixDirectorySearch, FailsWhereThereIsNothingToList)
     TempFolder temp;
     write_file(temp.path + "/file", "x");
     const std::string patterns[] = {
-        temp.path + "\\absent\\*", temp.path + "\\file\\*", temp.path + "\\*.mdb", temp.path, "",
+        temp.path + "\\absent\\*", temp.path + "\\file\\*", temp.path + "\\*.mdb",
+        temp.path + "\\f*",        temp.path + "\\",        "",
     };
     for (const std::string& pattern : patterns) {
         SCOPED_TRACE(pattern);
         WIN32_FIND_DATAA entry;
         EXPECT_EQ(FindFirstFileA(pattern.c_str(), &entry), INVALID_HANDLE_VALUE);
+    }
+}
+
+// A pattern without wildcards looks up that one name, as Windows does; the
+// host's names are exact, so only the name itself is found.
+TEST(PosixDirectorySearch, LooksUpOneNameExactly)
+{
+    TempFolder temp;
+    make_folders(temp.path + "/product/Folder");
+    write_file(temp.path + "/product/file", "x");
+    ASSERT_EQ(symlink("Folder", (temp.path + "/product/link").c_str()), 0);
+    ASSERT_EQ(symlink("nowhere", (temp.path + "/product/dangling").c_str()), 0);
+    struct LookUp {
+        const char* name;
+        DWORD error; // 0: found
+        DWORD attributes;
+    };
+    const LookUp cases[] = {
+        {"Folder", 0, FILE_ATTRIBUTE_DIRECTORY}, {"file", 0, FILE_ATTRIBUTE_NORMAL},
+        {"link", 0, FILE_ATTRIBUTE_DIRECTORY},   {"dangling", 0, FILE_ATTRIBUTE_NORMAL},
+        {"folder", ERROR_FILE_NOT_FOUND, 0},     {"absent", ERROR_FILE_NOT_FOUND, 0},
+    };
+    for (const LookUp& c : cases) {
+        SCOPED_TRACE(c.name);
+        WIN32_FIND_DATAA entry;
+        HANDLE search = FindFirstFileA((temp.path + "/product\\" + c.name).c_str(), &entry);
+        if (c.error != 0) {
+            EXPECT_EQ(search, INVALID_HANDLE_VALUE);
+            EXPECT_EQ(GetLastError(), c.error);
+            continue;
+        }
+        ASSERT_NE(search, INVALID_HANDLE_VALUE);
+        EXPECT_STREQ(entry.cFileName, c.name);
+        EXPECT_EQ(entry.dwFileAttributes, c.attributes);
+        EXPECT_EQ(FindNextFileA(search, &entry), FALSE);
+        EXPECT_EQ(GetLastError(), ERROR_NO_MORE_FILES);
+        EXPECT_NE(FindClose(search), FALSE);
     }
 }
 

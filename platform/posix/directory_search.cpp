@@ -14,18 +14,37 @@
 
 static_assert(NAME_MAX < MAX_PATH, "every directory entry's name fits in a search entry");
 
-static DWORD attributes_of(DIR* directory, const struct dirent& found)
+// A dangling link, a link loop or an entry gone since it was listed is no
+// folder. Any other failure (a link into a folder the account cannot search,
+// an I/O error, no memory) leaves the entry unknown, and the listing cannot
+// go on: the folder that sorts last may be that one.
+static bool is_no_folder(int error)
 {
-    if (found.d_type == DT_DIR)
-        return FILE_ATTRIBUTE_DIRECTORY;
-    if (found.d_type != DT_UNKNOWN && found.d_type != DT_LNK)
-        return FILE_ATTRIBUTE_NORMAL;
+    return error == ENOENT || error == ENOTDIR || error == ELOOP;
+}
 
-    // The listing cannot say; a dangling link is no folder.
+// The listing's own type where it tells; a link, or a file system that
+// gives no types, asks for the entry's status, following links as a
+// junction is followed.
+static bool attributes_of(int folder, const char* name, unsigned char type, DWORD& attributes)
+{
+    attributes = FILE_ATTRIBUTE_NORMAL;
+    if (type == DT_DIR) {
+        attributes = FILE_ATTRIBUTE_DIRECTORY;
+        return true;
+    }
+    if (type != DT_UNKNOWN && type != DT_LNK)
+        return true;
     struct stat status;
-    if (fstatat(dirfd(directory), found.d_name, &status, 0) != 0)
-        return FILE_ATTRIBUTE_NORMAL;
-    return S_ISDIR(status.st_mode) ? FILE_ATTRIBUTE_DIRECTORY : FILE_ATTRIBUTE_NORMAL;
+    if (fstatat(folder, name, &status, 0) != 0) {
+        if (is_no_folder(errno))
+            return true;
+        set_last_error_from_errno(errno);
+        return false;
+    }
+    if (S_ISDIR(status.st_mode))
+        attributes = FILE_ATTRIBUTE_DIRECTORY;
+    return true;
 }
 
 // readdir(3) tells its end from its failure only through errno.
@@ -44,32 +63,68 @@ static bool deliver_next(DIR* directory, WIN32_FIND_DATAA* entry)
     std::memset(entry, 0, sizeof *entry);
     std::size_t length = std::strlen(found->d_name);
     std::memcpy(entry->cFileName, found->d_name, length);
-    entry->dwFileAttributes = attributes_of(directory, *found);
-    return true;
+    return attributes_of(dirfd(directory), found->d_name, found->d_type, entry->dwFileAttributes);
 }
 
-// Only a pattern for every entry of one folder, "<folder>\*", is understood.
-static bool folder_of_pattern(const char* pattern, char* folder, std::size_t folder_room)
+// A pattern for every entry of one folder, "<folder>\\*", lists the folder;
+// one without wildcards looks up that one name. No other is understood.
+enum SearchKind { search_listing, search_one_name, search_not_understood };
+
+static SearchKind kind_of_pattern(const char* pattern, char* path, std::size_t path_room)
 {
-    if (!to_host_path(pattern, folder, folder_room))
-        return false;
-    std::size_t length = std::strlen(folder);
-    if (length < 2 || folder[length - 1] != '*' || folder[length - 2] != '/')
-        return false;
-    // "/*" lists the root; any other folder is named without its last slash.
-    folder[length == 2 ? 1 : length - 2] = '\0';
-    return true;
+    if (!to_host_path(pattern, path, path_room))
+        return search_not_understood;
+    std::size_t length = std::strlen(path);
+    if (length >= 2 && path[length - 1] == '*' && path[length - 2] == '/') {
+        // "/*" lists the root; any other folder is named without its last slash.
+        path[length == 2 ? 1 : length - 2] = '\0';
+        return search_listing;
+    }
+    if (std::strpbrk(path, "*?") != nullptr || length == 0 || path[length - 1] == '/')
+        return search_not_understood;
+    return search_one_name;
+}
+
+// A look-up finds at most one entry: the host's names are exact, as
+// Windows' are not, so the name it delivers is the one asked for, from the
+// folder's own listing of it. Its search handle only ever ends.
+static int one_name_search;
+
+static HANDLE look_up(const char* path, WIN32_FIND_DATAA* entry)
+{
+    const char* slash = std::strrchr(path, '/');
+    const char* name = slash != nullptr ? slash + 1 : path;
+    struct stat status;
+    if (lstat(path, &status) != 0) {
+        set_last_error_from_errno(errno);
+        if (errno == ENOENT)
+            SetLastError(ERROR_FILE_NOT_FOUND);
+        return INVALID_HANDLE_VALUE;
+    }
+    std::memset(entry, 0, sizeof *entry);
+    std::memcpy(entry->cFileName, name, std::strlen(name));
+    unsigned char type = S_ISDIR(status.st_mode)   ? DT_DIR
+                         : S_ISLNK(status.st_mode) ? DT_LNK
+                                                   : DT_REG;
+    if (!attributes_of(AT_FDCWD, path, type, entry->dwFileAttributes))
+        return INVALID_HANDLE_VALUE;
+    return &one_name_search;
 }
 
 HANDLE FindFirstFileA(const char* pattern, WIN32_FIND_DATAA* entry)
 {
-    char folder[host_path_size];
-    if (!folder_of_pattern(pattern, folder, sizeof folder)) {
+    char path[host_path_size];
+    switch (kind_of_pattern(pattern, path, sizeof path)) {
+    case search_listing:
+        break;
+    case search_one_name:
+        return look_up(path, entry);
+    case search_not_understood:
         SetLastError(ERROR_INVALID_PARAMETER);
         return INVALID_HANDLE_VALUE;
     }
 
-    DIR* directory = opendir(folder);
+    DIR* directory = opendir(path);
     if (directory == nullptr) {
         set_last_error_from_errno(errno);
         return INVALID_HANDLE_VALUE;
@@ -90,6 +145,10 @@ BOOL FindNextFileA(HANDLE search, WIN32_FIND_DATAA* entry)
         SetLastError(ERROR_INVALID_HANDLE);
         return FALSE;
     }
+    if (search == &one_name_search) {
+        SetLastError(ERROR_NO_MORE_FILES);
+        return FALSE;
+    }
     return deliver_next(static_cast<DIR*>(search), entry) ? TRUE : FALSE;
 }
 
@@ -99,6 +158,8 @@ BOOL FindClose(HANDLE search)
         SetLastError(ERROR_INVALID_HANDLE);
         return FALSE;
     }
+    if (search == &one_name_search)
+        return TRUE;
     if (closedir(static_cast<DIR*>(search)) != 0) {
         set_last_error_from_errno(errno);
         return FALSE;

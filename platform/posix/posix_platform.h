@@ -5,8 +5,10 @@
 
 #include <cstdint>
 
+typedef std::uint8_t BYTE;
 typedef std::uint16_t WORD;
 typedef std::uint32_t DWORD;
+typedef unsigned int UINT;
 typedef int BOOL;
 typedef void* HANDLE;
 typedef wchar_t WCHAR;
@@ -75,6 +77,10 @@ BOOL GetUserNameW(WCHAR* buffer, DWORD* size);
 #define ERROR_INVALID_FLAGS 1004u
 #define ERROR_NO_UNICODE_TRANSLATION 1113u
 DWORD GetACP();
+// True when `byte` begins a two-byte character in `code_page`: the stand-in
+// knows the double-byte code pages of East Asian Windows (932, 936, 949,
+// 950); every other code page it knows has none.
+BOOL IsDBCSLeadByteEx(UINT code_page, BYTE byte);
 int WideCharToMultiByte(DWORD code_page, DWORD flags, const WCHAR* wide, int wide_length,
                         char* narrow, int narrow_room, const char* default_char,
                         BOOL* used_default);
@@ -83,9 +89,10 @@ int MultiByteToWideChar(DWORD code_page, DWORD flags, const char* narrow, int na
 
 void GetLocalTime(SYSTEMTIME* now);
 
-// Directory search over a pattern whose last component is "*". Failures set
-// the last error: ERROR_PATH_NOT_FOUND for a folder that is not there,
-// ERROR_NO_MORE_FILES at the listing's end.
+// Directory search over a pattern whose last component is "*", or a look-up
+// of one name, a pattern without wildcards. Failures set the last error:
+// ERROR_PATH_NOT_FOUND for a folder that is not there, ERROR_FILE_NOT_FOUND
+// for a name that is not there, ERROR_NO_MORE_FILES at the listing's end.
 HANDLE FindFirstFileA(const char* pattern, WIN32_FIND_DATAA* entry);
 BOOL FindNextFileA(HANDLE search, WIN32_FIND_DATAA* entry);
 BOOL FindClose(HANDLE search);

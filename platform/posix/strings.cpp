@@ -9,6 +9,20 @@ int lstrlenA(const char* text)
     return static_cast<int>(std::strlen(text));
 }
 
+BOOL IsDBCSLeadByteEx(UINT code_page, BYTE byte)
+{
+    switch (code_page == CP_ACP ? GetACP() : code_page) {
+    case 932: // Japanese (Shift JIS)
+        return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
+    case 936: // Simplified Chinese (GBK)
+    case 949: // Korean (Unified Hangul Code)
+    case 950: // Traditional Chinese (Big5)
+        return byte >= 0x81 && byte <= 0xFE;
+    default:
+        return FALSE;
+    }
+}
+
 // Both conversions take a length of -1 to mean "up to and with the NUL" and
 // answer the count written, or 0 with ERROR_INSUFFICIENT_BUFFER.
 static int length_of(const WCHAR* wide, int wide_length)
