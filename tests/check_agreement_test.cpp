@@ -323,7 +323,7 @@ TEST_F(HostileProfile, EveryByteInTheLastFolderName)
             make_folders(temp.path + "/" + folder);
             write_file(temp.path + "/" + folder + "/user.mdb", "the last folder's");
             const bool dropped = name.size() == 3 && (byte == '.' || byte == ' ');
-            const bool addressable = model_can_hold(byte) && !dropped;
+            const bool addressable = model_can_hold(std::string(1, byte), 28591) && !dropped;
             expect_outcome(addressable ? folder + "/user.mdb" : "", addressable ? 0 : 2);
             remove_tree(temp.path + "/" + folder);
         }

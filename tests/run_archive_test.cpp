@@ -195,6 +195,40 @@ TEST_F(RunArchive, UnderTheUtf8AnsiCodePageTheIdentityIsStillConfirmed)
     }
 }
 
+// A user name is read by character too: in the double-byte code pages a
+// second byte of 0x5C or 0x7C is part of a character, not a backslash or a
+// bar, while a real dot at the end still stops the run.
+TEST_F(RunArchive, UserNamesAreReadByCharacterInTheAnsiCodePage)
+{
+    struct UserCase {
+        const char* what;
+        DWORD code_page;
+        std::string user_name;
+        bool archives;
+    };
+    const std::string noto = "\x94\x5c\x93\x6f"; // 932: two kanji, the first ending in 0x5C
+    const UserCase cases[] = {
+        {"a second byte 0x7C", 932, "\x83\x7c\x81\x5b\x83\x8b", true},
+        {"a second byte 0x5C", 932, noto, true},
+        {"Big5 with 0x5C", 950, "\xb3\x5c", true},
+        {"the same bytes in code page 1252 hold a backslash", 1252, noto, false},
+        {"a real dot at the end", 932, noto + ".", false},
+        {"half a character at the end", 932, "ab\x94", false},
+    };
+    for (const UserCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder fresh;
+        fake_identity.profiles_directory = fresh.path;
+        fake_identity.ansi_code_page = c.code_page;
+        fake_identity.user_name = c.user_name;
+        const std::string folder = c.user_name + "/Application Data/Orvel/Tessaquorin/1002";
+        plant_file(fresh.path + "/" + folder + "/user.mdb", "database");
+        EXPECT_EQ(run_archive(), 0);
+        EXPECT_EQ(exists(fresh.path + "/" + folder + "/user_20240307_0905.mdb"), c.archives);
+        EXPECT_NE(exists(fresh.path + "/" + folder + "/user.mdb"), c.archives);
+    }
+}
+
 TEST_F(RunArchive, AnEmptyProfilesDirectoryStopsTheRun)
 {
     fake_identity.profiles_directory = "";

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "fake_identity.h"
 #include "temp_folder.h"
 #include "windows_name_model.h"
 
@@ -174,6 +175,94 @@ TEST(SelectDataSubfolder, ChoosesTheFolderThatSortsLast)
     }
 }
 
+// The same bytes read in another ANSI code page are other characters: in
+// the double-byte ones a lead byte and the byte after it are one character,
+// whatever that second byte's value, so it is never a separator, a dot, a
+// space or a letter.
+TEST(SelectDataSubfolder, ReadsNamesByCharacterInTheAnsiCodePage)
+{
+    struct CodePageCase {
+        const char* what;
+        DWORD code_page;
+        std::vector<Entry> entries;
+        bool usable;
+        std::string chosen;
+    };
+    const std::string software = "\x83\x5c\x83\x74\x83\x67"; // 932: katakana sofuto
+    const CodePageCase cases[] = {
+        {"a second byte 0x5C", 932, {{"1001", folder}, {software, folder}}, true, software},
+        {"a second byte 0x7C",
+         932,
+         {{"1001", folder}, {"\x83\x7c\x81\x5b", folder}},
+         true,
+         "\x83\x7c\x81\x5b"},
+        {"kanji with 0x5C", 932, {{"\x95\x5c", folder}, {"\x94\x5c", folder}}, true, "\x95\x5c"},
+        {"second bytes of the value of A and a are two characters",
+         932,
+         {{"\x83\x41", folder}, {"\x83\x61", folder}},
+         true,
+         "\x83\x61"},
+        {"Big5 with 0x5C", 950, {{"1001", folder}, {"\xb3\x5c", folder}}, true, "\xb3\x5c"},
+        {"GBK with 0x5C and 0x7C",
+         936,
+         {{"1001", folder}, {"\x81\x5c\x81\x7c", folder}},
+         true,
+         "\x81\x5c\x81\x7c"},
+        {"UHC second bytes that are letters",
+         949,
+         {{"\x81\x41", folder}, {"\x81\x61", folder}},
+         true,
+         "\x81\x61"},
+        {"the same bytes in code page 1252 hold a backslash",
+         1252,
+         {{"1001", folder}, {software, folder}},
+         false,
+         ""},
+        {"UTF-8: no byte of a character is ASCII",
+         65001,
+         {{"1001", folder}, {"\xe8\xa1\xa8", folder}},
+         true,
+         "\xe8\xa1\xa8"},
+        {"a real backslash after a double-byte character",
+         932,
+         {{"1001", folder}, {"\x95\x5c\x5c", folder}},
+         false,
+         ""},
+        {"a real dot at the end", 932, {{"\x95\x5c", folder}, {"\x95\x5c.", folder}}, false, ""},
+        {"a real space at the end", 936, {{"1001", folder}, {"\x81\x5c ", folder}}, false, ""},
+        {"half a character at the end", 932, {{"1001", folder}, {"abc\x83", folder}}, false, ""},
+        {"the same byte at the end in code page 1252 is a character",
+         1252,
+         {{"1001", folder}, {"abc\x83", folder}},
+         true,
+         "abc\x83"},
+        {"twins by ASCII letter case beside double-byte characters",
+         932,
+         {{software + "A", folder}, {software + "a", file}},
+         false,
+         ""},
+        {"identical double-byte names but for a letter's case after them",
+         949,
+         {{"\x81\x41z", folder}, {"\x81\x41Z", folder}},
+         false,
+         ""},
+    };
+    for (const CodePageCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        fake_identity.ansi_code_page = c.code_page;
+        TempFolder temp;
+        std::string product_folder = temp.path + "/Tessaquorin";
+        make_folders(product_folder);
+        for (const Entry& entry : c.entries)
+            plant(product_folder, entry);
+
+        PathBuffer chosen;
+        EXPECT_EQ(select_data_subfolder(pattern_for(product_folder), chosen), c.usable);
+        EXPECT_EQ(std::string(chosen.text), c.chosen);
+    }
+    fake_identity = FakeIdentity();
+}
+
 TEST(SelectDataSubfolder, AMissingProductFolderYieldsTheEmptyName)
 {
     TempFolder temp;
@@ -187,8 +276,13 @@ TEST(SelectDataSubfolder, AMissingProductFolderYieldsTheEmptyName)
 TEST(SelectDataSubfolder, AgreesWithAPlainSortOverManyRandomNames)
 {
     std::mt19937 random(20240307);
-    for (int round = 0; round < 40; round++) {
+    const DWORD code_pages[] = {28591, 932, 949};
+    for (int round = 0; round < 60; round++) {
         SCOPED_TRACE(round);
+        // Every third round double-byte, with second bytes that look like
+        // letters, separators and dots.
+        const DWORD code_page = code_pages[round % 3];
+        fake_identity.ansi_code_page = code_page;
         TempFolder temp;
         std::string product_folder = temp.path + "/Tessaquorin";
         make_folders(product_folder);
@@ -197,12 +291,13 @@ TEST(SelectDataSubfolder, AgreesWithAPlainSortOverManyRandomNames)
         std::vector<std::string> every_name;
         // Few letters in some rounds, so that names that differ only in case turn up.
         const unsigned alphabet = round % 2 == 0 ? 255 : 4;
+        const char small[] = {'a', 'A', '\x83', '\\'};
         for (int i = 0; i < 200; i++) {
             std::string name;
             std::size_t length = 1 + random() % (alphabet == 255 ? 12 : 3);
             for (std::size_t j = 0; j < length; j++) {
                 char byte = alphabet == 255 ? static_cast<char>(1 + random() % 255)
-                                            : "aAbB"[random() % alphabet];
+                                            : small[random() % alphabet];
                 name += byte == '/' ? 'q' : byte;
             }
             if (name[0] == '.' || exists(product_folder + "/" + name))
@@ -223,15 +318,17 @@ TEST(SelectDataSubfolder, AgreesWithAPlainSortOverManyRandomNames)
                   });
         ASSERT_FALSE(folder_names.empty());
         const std::string& greatest = folder_names.back();
-        bool usable = model_addressable(greatest);
+        bool usable = model_addressable(greatest, code_page);
         for (const std::string& name : every_name) {
-            if (name != greatest && model_folded(name) == model_folded(greatest))
+            if (name != greatest &&
+                model_folded(name, code_page) == model_folded(greatest, code_page))
                 usable = false;
         }
         PathBuffer chosen;
         EXPECT_EQ(select_data_subfolder(pattern_for(product_folder), chosen), usable) << greatest;
         EXPECT_EQ(std::string(chosen.text), usable ? greatest : "");
     }
+    fake_identity = FakeIdentity();
 }
 
 } // namespace

@@ -2,9 +2,11 @@
 
 #include <cstring>
 
+#include "host_path.h"
+
 BOOL answer_identity_query(const char* text, std::size_t length, char* buffer, DWORD* size)
 {
-    if (std::memchr(text, '\\', length) != nullptr)
+    if (holds_backslash(text, length))
         return FALSE;
     const DWORD needed = static_cast<DWORD>(length + 1);
     if (needed > *size) {
