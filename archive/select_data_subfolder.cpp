@@ -195,13 +195,14 @@ static bool is_missing(DWORD error)
     return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
 }
 
-// A second listing counts the entries Windows reads as `name`, and keeps the
-// last of them that is not `name` itself. False when that listing fails:
-// then no answer can be trusted.
-static bool count_same_names(const PathBuffer& search_pattern, const char* name,
-                             std::uint32_t& count, PathBuffer& twin, DWORD& error)
+// A second listing counts the entries Windows reads as `name`, apart from
+// `name` itself, and keeps the last of them. False when that listing fails,
+// or no longer holds `name`: the folder changed under the listing, and no
+// answer can be trusted.
+static bool count_twins(const PathBuffer& search_pattern, const char* name, std::uint32_t& twins,
+                        PathBuffer& twin, DWORD& error)
 {
-    count = 0;
+    twins = 0;
     WIN32_FIND_DATAA entry;
     std::memset(&entry, 0, sizeof entry);
     HANDLE search = FindFirstFileA(search_pattern.text, &entry);
@@ -209,17 +210,24 @@ static bool count_same_names(const PathBuffer& search_pattern, const char* name,
         error = GetLastError();
         return false;
     }
+    std::uint32_t itself = 0;
     do {
         const char* listed = name_of(entry);
         if (!windows_reads_as_same(listed, name))
             continue;
-        count++;
-        if (std::strcmp(listed, name) != 0)
-            copy_into_path_buffer(twin, listed);
+        if (std::strcmp(listed, name) == 0 && itself == 0) {
+            itself++;
+            continue;
+        }
+        twins++;
+        copy_into_path_buffer(twin, listed);
     } while (FindNextFileA(search, &entry));
     error = GetLastError();
     FindClose(search);
-    return is_end_of_listing(error);
+    if (!is_end_of_listing(error))
+        return false;
+    error = 0;
+    return itself == 1;
 }
 
 // The folder's own path: the search pattern with `name` in place of its
@@ -288,15 +296,13 @@ static bool settle(const PathBuffer& search_pattern, const HeldName& best, const
     case twin_found:
         return refuse(report, selection_name_ambiguous, best_name);
     case twin_possible: {
-        std::uint32_t same = 0;
-        if (!count_same_names(search_pattern, best.name.text, same, report.twin_name, error)) {
+        std::uint32_t twins = 0;
+        if (!count_twins(search_pattern, best.name.text, twins, report.twin_name, error)) {
             report.listing_error = error;
+            clear_path_buffer(report.twin_name);
             return refuse(report, selection_listing_failed, best_name);
         }
-        // None: the folder changed under the listing, which is no answer either.
-        if (same == 0)
-            return refuse(report, selection_listing_failed, best_name);
-        if (same > 1)
+        if (twins > 0)
             return refuse(report, selection_name_ambiguous, best_name);
         break;
     }
