@@ -68,10 +68,23 @@ bool same_letters_aside(const std::string& a, const std::string& b)
     return true;
 }
 
+// The path's last component, read by character as Windows reads it: the
+// second byte of a double-byte character is no separator.
+std::string last_component(const char* path)
+{
+    const char* last = path;
+    for (const char* at = path; *at != '\0'; at++) {
+        if (*at == '\\')
+            last = at + 1;
+        else if (IsDBCSLeadByteEx(CP_ACP, static_cast<BYTE>(*at)) && at[1] != '\0')
+            at++;
+    }
+    return last;
+}
+
 HANDLE look_up(const char* pattern, WIN32_FIND_DATAA* entry)
 {
-    const char* slash = std::strrchr(pattern, '\\');
-    const std::string name = slash != nullptr ? slash + 1 : pattern;
+    const std::string name = last_component(pattern);
     if (current.look_up == look_up_failing) {
         SetLastError(ERROR_ACCESS_DENIED);
         return INVALID_HANDLE_VALUE;
