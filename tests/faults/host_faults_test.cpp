@@ -354,4 +354,44 @@ TEST_F(HostFaults, AProductFolderWithoutReadPermissionStopsBothPrograms)
     EXPECT_EQ(tree(), Tree());
 }
 
+// An entry the listing gives no type for, or that is a link, is looked at;
+// when that look fails for any reason but a dangling link or a loop, the
+// entry may be the folder that sorts last, and the listing cannot be used.
+TEST_F(HostFaults, AnEntryThatCannotBeLookedAtStopsBothPrograms)
+{
+    struct UnreadableEntry {
+        const char* what;
+        std::vector<std::string> strace;
+        std::string user;
+    };
+    const UnreadableEntry cases[] = {
+        {"an I/O error", {"-P", "zzz", "-e", "inject=newfstatat:error=EIO"}, "root"},
+        {"no memory", {"-P", "zzz", "-e", "inject=newfstatat:error=ENOMEM"}, "root"},
+        {"a link into a folder the account cannot search", {}, "alice"},
+    };
+    for (const UnreadableEntry& c : cases) {
+        SCOPED_TRACE(c.what);
+        spawn_command({"rm", "-rf", profiles + "/" + c.user});
+        const std::string product = product_of(c.user);
+        plant(product + "/1001/user.mdb", "older");
+        plant(product + "/1002/user.mdb", "current");
+        plant(product + "/../closed/zzz/user.mdb", "behind a closed folder");
+        ASSERT_EQ(symlink("../closed/zzz", (product + "/zzz").c_str()), 0);
+        if (c.user == "alice") {
+            ASSERT_EQ(spawn_command({"chown", "-R", "54321:54321", profiles + "/alice"}).status,
+                      0);
+        }
+        ASSERT_EQ(chmod((product + "/../closed").c_str(), 0700), 0);
+        ASSERT_EQ(spawn_command({"chown", "root:root", product + "/../closed"}).status, 0);
+        const Tree before = tree();
+
+        Outcome checked = run(check_tool, c.strace, c.user);
+        EXPECT_EQ(checked.status, 2) << checked.out << checked.err;
+        EXPECT_NE(checked.out.find("could not be read to its end"), std::string::npos)
+            << checked.out;
+        EXPECT_EQ(run(tool, c.strace, c.user).status, 0);
+        EXPECT_EQ(tree(), before) << "a lesser folder's database was archived";
+    }
+}
+
 } // namespace
