@@ -1,13 +1,10 @@
 #include "name_order.h"
 
+#include <cstring>
+
+// strcmp compares as unsigned bytes and ends at the shorter string's NUL,
+// which sorts before every byte: exactly this order, and fast at any length.
 int compare_names(const char* a, const char* b)
 {
-    const unsigned char* left = reinterpret_cast<const unsigned char*>(a);
-    const unsigned char* right = reinterpret_cast<const unsigned char*>(b);
-
-    while (*left != '\0' && *left == *right) {
-        left++;
-        right++;
-    }
-    return static_cast<int>(*left) - static_cast<int>(*right);
+    return std::strcmp(a, b);
 }

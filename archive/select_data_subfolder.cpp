@@ -23,20 +23,23 @@ static void clear_held_name(HeldName& held)
 static void hold_name(HeldName& held, const char* name)
 {
     clear_held_name(held);
-    std::size_t length = 0;
-    while (name[length] != '\0' && length + 1 < sizeof held.name.text)
-        length++;
+    const void* end = std::memchr(name, '\0', sizeof held.name.text);
+    std::size_t length = end != nullptr
+                             ? static_cast<std::size_t>(static_cast<const char*>(end) - name)
+                             : sizeof held.name.text - 1;
     std::memcpy(held.name.text, name, length);
     held.cut = name[length] != '\0';
 }
 
-// Of two names with the same leading bytes, the cut one is the longer.
-static bool sorts_after(const HeldName& a, const HeldName& b)
+// Whether `name` sorts after the held name. Of two names with the same
+// leading 127 bytes, the one cut there is the longer.
+static bool sorts_after(const char* name, const HeldName& held)
 {
-    int order = compare_names(a.name.text, b.name.text);
+    const std::size_t held_room = sizeof held.name.text - 1;
+    int order = std::strncmp(name, held.name.text, held_room);
     if (order != 0)
         return order > 0;
-    return a.cut && !b.cut;
+    return held.name.text[held_room - 1] != '\0' && name[held_room] != '\0' && !held.cut;
 }
 
 static bool is_candidate(const WIN32_FIND_DATAA& entry)
@@ -72,11 +75,17 @@ struct TwinWatch {
     PathBuffer greatest_filtered;
 };
 
-static std::uint32_t slot_of(const PathBuffer& folded)
+// A name of `length` bytes that is known to fit, with its NUL.
+static void copy_fitting(PathBuffer& buffer, const char* name, std::size_t length)
+{
+    std::memcpy(buffer.text, name, length + 1);
+}
+
+static std::uint32_t slot_of(const char* folded)
 {
     std::uint32_t hash = 2166136261u;
-    for (const unsigned char* next = reinterpret_cast<const unsigned char*>(folded.text);
-         *next != 0; next++)
+    for (const unsigned char* next = reinterpret_cast<const unsigned char*>(folded); *next != 0;
+         next++)
         hash = (hash ^ *next) * 16777619u;
     return hash % filter_slots;
 }
@@ -86,15 +95,15 @@ static bool slot_is_set(const TwinWatch& watch, std::uint32_t slot)
     return (watch.filtered[slot / 8] & (1u << (slot % 8))) != 0;
 }
 
-static void filter_name(TwinWatch& watch, const PathBuffer& folded)
+static void filter_name(TwinWatch& watch, const char* folded, std::size_t length)
 {
     std::uint32_t slot = slot_of(folded);
     watch.filtered[slot / 8] =
         static_cast<unsigned char>(watch.filtered[slot / 8] | (1u << (slot % 8)));
-    if (!watch.any_filtered || compare_names(folded.text, watch.least_filtered.text) < 0)
-        watch.least_filtered = folded;
-    if (!watch.any_filtered || compare_names(folded.text, watch.greatest_filtered.text) > 0)
-        watch.greatest_filtered = folded;
+    if (!watch.any_filtered || compare_names(folded, watch.least_filtered.text) < 0)
+        copy_fitting(watch.least_filtered, folded, length);
+    if (!watch.any_filtered || compare_names(folded, watch.greatest_filtered.text) > 0)
+        copy_fitting(watch.greatest_filtered, folded, length);
     watch.any_filtered = true;
 }
 
@@ -112,52 +121,77 @@ static void find_extremes(TwinWatch& watch)
 
 // Forgets the kept names that can no longer be a twin of a choice sorting
 // after `bound`.
-static void prune(TwinWatch& watch, const PathBuffer& bound)
+static void prune(TwinWatch& watch, const char* bound)
 {
-    if (watch.count == 0 || compare_names(watch.kept[watch.least].folded.text, bound.text) >= 0)
+    if (watch.count == 0 || compare_names(watch.kept[watch.least].folded.text, bound) >= 0)
         return;
     std::size_t left = 0;
     for (std::size_t i = 0; i < watch.count; i++) {
-        if (compare_names(watch.kept[i].folded.text, bound.text) >= 0)
+        if (compare_names(watch.kept[i].folded.text, bound) >= 0)
             watch.kept[left++] = watch.kept[i];
     }
     watch.count = left;
     find_extremes(watch);
 }
 
-static void keep(TwinWatch& watch, const char* name, const PathBuffer& folded)
+static void keep(TwinWatch& watch, const char* name, const char* folded, std::size_t length)
 {
     if (watch.count == watched_capacity) {
         WatchedName& last = watch.kept[watch.greatest];
-        if (compare_names(folded.text, last.folded.text) >= 0) {
-            filter_name(watch, folded);
+        if (compare_names(folded, last.folded.text) >= 0) {
+            filter_name(watch, folded, length);
             return;
         }
-        filter_name(watch, last.folded);
-        copy_into_path_buffer(last.name, name);
-        last.folded = folded;
+        filter_name(watch, last.folded.text, std::strlen(last.folded.text));
+        copy_fitting(last.name, name, length);
+        copy_fitting(last.folded, folded, length);
         find_extremes(watch);
         return;
     }
     std::size_t at = watch.count++;
-    copy_into_path_buffer(watch.kept[at].name, name);
-    watch.kept[at].folded = folded;
-    if (at == 0 || compare_names(folded.text, watch.kept[watch.least].folded.text) < 0)
+    copy_fitting(watch.kept[at].name, name, length);
+    copy_fitting(watch.kept[at].folded, folded, length);
+    if (at == 0 || compare_names(folded, watch.kept[watch.least].folded.text) < 0)
         watch.least = at;
-    if (at == 0 || compare_names(folded.text, watch.kept[watch.greatest].folded.text) > 0)
+    if (at == 0 || compare_names(folded, watch.kept[watch.greatest].folded.text) > 0)
         watch.greatest = at;
+}
+
+// The length of a name that fits in a PathBuffer, and whether it holds an
+// ASCII capital: one without is its own folded name.
+static bool measure_name(const char* name, std::size_t& length, bool& has_capital)
+{
+    const void* end = std::memchr(name, '\0', path_buffer_size);
+    if (end == nullptr)
+        return false;
+    length = static_cast<std::size_t>(static_cast<const char*>(end) - name);
+    unsigned capitals = 0;
+    for (std::size_t i = 0; i < length; i++)
+        capitals |= static_cast<unsigned>(
+            static_cast<unsigned>(static_cast<unsigned char>(name[i])) - 'A' < 26u);
+    has_capital = capitals != 0;
+    return true;
 }
 
 // `name`, listed beside a greatest folder that sorts at or after `bound`.
 // A name too long to hold is no twin of a choice that fits.
-static void watch_name(TwinWatch& watch, const char* name, const PathBuffer& bound)
+static void watch_name(TwinWatch& watch, const char* name, const char* bound)
 {
+    std::size_t length = 0;
+    bool has_capital = false;
+    if (!measure_name(name, length, has_capital))
+        return;
     PathBuffer folded;
-    if (!fold_letter_case(name, folded) || compare_names(folded.text, bound.text) < 0)
+    const char* key = name;
+    if (has_capital) {
+        fold_letter_case(name, folded);
+        key = folded.text;
+    }
+    if (compare_names(key, bound) < 0)
         return;
     if (watch.count == watched_capacity)
         prune(watch, bound);
-    keep(watch, name, folded);
+    keep(watch, name, key, length);
 }
 
 enum TwinAnswer { no_twin, twin_found, twin_possible };
@@ -168,14 +202,14 @@ static TwinAnswer find_twin(const TwinWatch& watch, const char* choice, PathBuff
     fold_letter_case(choice, folded);
     for (std::size_t i = 0; i < watch.count; i++) {
         if (std::strcmp(watch.kept[i].folded.text, folded.text) == 0) {
-            twin = watch.kept[i].name;
+            copy_into_path_buffer(twin, watch.kept[i].name.text);
             return twin_found;
         }
     }
     if (!watch.any_filtered || compare_names(folded.text, watch.least_filtered.text) < 0 ||
         compare_names(folded.text, watch.greatest_filtered.text) > 0)
         return no_twin;
-    return slot_is_set(watch, slot_of(folded)) ? twin_possible : no_twin;
+    return slot_is_set(watch, slot_of(folded.text)) ? twin_possible : no_twin;
 }
 
 // An entry's name, terminated even if the platform failed to terminate it.
@@ -325,10 +359,8 @@ bool select_data_subfolder(const PathBuffer& search_pattern, PathBuffer& best_na
     SelectionReport& report = report_out != nullptr ? *report_out : unasked;
     report = fresh;
 
-    HeldName candidate;
     HeldName best;
     TwinWatch watch;
-    clear_held_name(candidate);
     clear_held_name(best);
     std::memset(&watch, 0, sizeof watch);
     clear_path_buffer(best_name);
@@ -353,15 +385,14 @@ bool select_data_subfolder(const PathBuffer& search_pattern, PathBuffer& best_na
             continue;
         if (is_candidate(entry)) {
             report.qualifying++;
-            hold_name(candidate, name);
-            if (sorts_after(candidate, best)) {
+            if (sorts_after(name, best)) {
                 if (best.name.text[0] != '\0' && !best.cut)
-                    watch_name(watch, best.name.text, candidate.name);
-                best = candidate;
+                    watch_name(watch, best.name.text, name);
+                hold_name(best, name);
                 continue;
             }
         }
-        watch_name(watch, name, best.name);
+        watch_name(watch, name, best.name.text);
     } while (FindNextFileA(search, &entry));
     // Any end but the listing's own may hide the folder that sorts last.
     DWORD error = GetLastError();

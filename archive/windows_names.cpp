@@ -45,24 +45,26 @@ bool is_addressable_name(const char* name)
 
 bool fold_letter_case(const char* name, PathBuffer& folded)
 {
-    clear_path_buffer(folded);
-    const unsigned char* at = reinterpret_cast<const unsigned char*>(name);
-    std::size_t used = 0;
-    while (*at != '\0') {
-        std::size_t length = character_length(at);
-        if (used + length >= sizeof folded.text) {
-            clear_path_buffer(folded);
-            return false;
-        }
-        unsigned char first = at[0];
-        if (length == 1 && first >= 'A' && first <= 'Z')
-            first = static_cast<unsigned char>(first - 'A' + 'a');
-        folded.text[used] = static_cast<char>(first);
-        if (length == 2)
-            folded.text[used + 1] = static_cast<char>(at[1]);
-        used += length;
-        at += length;
+    // Folding keeps the length: a name that fits folds into one that fits.
+    const void* end = std::memchr(name, '\0', sizeof folded.text);
+    if (end == nullptr) {
+        clear_path_buffer(folded);
+        return false;
     }
+    const std::size_t length = static_cast<std::size_t>(static_cast<const char*>(end) - name);
+    const unsigned char* bytes = reinterpret_cast<const unsigned char*>(name);
+    for (std::size_t i = 0; i < length; i++) {
+        unsigned char byte = bytes[i];
+        if (byte >= 'A' && byte <= 'Z')
+            byte = static_cast<unsigned char>(byte - 'A' + 'a');
+        folded.text[i] = static_cast<char>(byte);
+        // A lead byte's partner is copied as it is, never folded.
+        if (byte >= 0x80 && character_length(bytes + i) == 2) {
+            folded.text[i + 1] = name[i + 1];
+            i++;
+        }
+    }
+    folded.text[length] = '\0';
     return true;
 }
 

@@ -13,8 +13,9 @@
 bool is_addressable_name(const char* name);
 
 // `name` with its ASCII letters in lower case, for comparing names as
-// Windows does, letter case aside. False, with `folded` cleared, when the
-// name does not fit in a PathBuffer. Lower case, because folding then never
+// Windows does, letter case aside: a scratch copy, terminated but not
+// cleared. False, with `folded` cleared, when the name does not fit in a
+// PathBuffer. Lower case, because folding then never
 // makes a name sort earlier.
 bool fold_letter_case(const char* name, PathBuffer& folded);
 

@@ -60,9 +60,7 @@ static bool deliver_next(DIR* directory, WIN32_FIND_DATAA* entry)
         return false;
     }
 
-    std::memset(entry, 0, sizeof *entry);
-    std::size_t length = std::strlen(found->d_name);
-    std::memcpy(entry->cFileName, found->d_name, length);
+    std::memcpy(entry->cFileName, found->d_name, std::strlen(found->d_name) + 1);
     return attributes_of(dirfd(directory), found->d_name, found->d_type, entry->dwFileAttributes);
 }
 
