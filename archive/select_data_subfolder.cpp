@@ -157,41 +157,17 @@ static void keep(TwinWatch& watch, const char* name, const char* folded, std::si
         watch.greatest = at;
 }
 
-// The length of a name that fits in a PathBuffer, and whether it holds an
-// ASCII capital: one without is its own folded name.
-static bool measure_name(const char* name, std::size_t& length, bool& has_capital)
-{
-    const void* end = std::memchr(name, '\0', path_buffer_size);
-    if (end == nullptr)
-        return false;
-    length = static_cast<std::size_t>(static_cast<const char*>(end) - name);
-    unsigned capitals = 0;
-    for (std::size_t i = 0; i < length; i++)
-        capitals |= static_cast<unsigned>(
-            static_cast<unsigned>(static_cast<unsigned char>(name[i])) - 'A' < 26u);
-    has_capital = capitals != 0;
-    return true;
-}
-
 // `name`, listed beside a greatest folder that sorts at or after `bound`.
 // A name too long to hold is no twin of a choice that fits.
 static void watch_name(TwinWatch& watch, const char* name, const char* bound)
 {
-    std::size_t length = 0;
-    bool has_capital = false;
-    if (!measure_name(name, length, has_capital))
-        return;
     PathBuffer folded;
-    const char* key = name;
-    if (has_capital) {
-        fold_letter_case(name, folded);
-        key = folded.text;
-    }
-    if (compare_names(key, bound) < 0)
+    std::size_t length = 0;
+    if (!fold_letter_case(name, folded, &length) || compare_names(folded.text, bound) < 0)
         return;
     if (watch.count == watched_capacity)
         prune(watch, bound);
-    keep(watch, name, key, length);
+    keep(watch, name, folded.text, length);
 }
 
 enum TwinAnswer { no_twin, twin_found, twin_possible };

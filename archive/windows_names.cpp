@@ -43,29 +43,46 @@ bool is_addressable_name(const char* name)
     }
 }
 
-bool fold_letter_case(const char* name, PathBuffer& folded)
+// Each ASCII byte's folded value, NUL and all: one look per byte.
+struct LowerCase {
+    unsigned char of[0x80];
+};
+
+static constexpr LowerCase make_lower_case()
 {
-    // Folding keeps the length: a name that fits folds into one that fits.
-    const void* end = std::memchr(name, '\0', sizeof folded.text);
-    if (end == nullptr) {
-        clear_path_buffer(folded);
-        return false;
-    }
-    const std::size_t length = static_cast<std::size_t>(static_cast<const char*>(end) - name);
-    const unsigned char* bytes = reinterpret_cast<const unsigned char*>(name);
-    for (std::size_t i = 0; i < length; i++) {
-        unsigned char byte = bytes[i];
-        if (byte >= 'A' && byte <= 'Z')
-            byte = static_cast<unsigned char>(byte - 'A' + 'a');
-        folded.text[i] = static_cast<char>(byte);
+    LowerCase table = {};
+    for (unsigned i = 0; i < 0x80; i++)
+        table.of[i] = static_cast<unsigned char>(i >= 'A' && i <= 'Z' ? i - 'A' + 'a' : i);
+    return table;
+}
+
+static constexpr LowerCase lower_case = make_lower_case();
+
+bool fold_letter_case(const char* name, PathBuffer& folded, std::size_t* length)
+{
+    const unsigned char* in = reinterpret_cast<const unsigned char*>(name);
+    unsigned char* out = reinterpret_cast<unsigned char*>(folded.text);
+    for (std::size_t i = 0; i < sizeof folded.text; i++) {
+        const unsigned char byte = in[i];
+        if (byte < 0x80) {
+            out[i] = lower_case.of[byte];
+            if (byte != '\0')
+                continue;
+            if (length != nullptr)
+                *length = i;
+            return true;
+        }
         // A lead byte's partner is copied as it is, never folded.
-        if (byte >= 0x80 && character_length(bytes + i) == 2) {
-            folded.text[i + 1] = name[i + 1];
+        out[i] = byte;
+        if (character_length(in + i) == 2) {
+            if (i + 1 == sizeof folded.text)
+                break;
+            out[i + 1] = in[i + 1];
             i++;
         }
     }
-    folded.text[length] = '\0';
-    return true;
+    clear_path_buffer(folded);
+    return false;
 }
 
 bool windows_reads_as_same(const char* a, const char* b)

@@ -4,6 +4,8 @@
 #ifndef ARCHIVE_WINDOWS_NAMES_H
 #define ARCHIVE_WINDOWS_NAMES_H
 
+#include <cstddef>
+
 #include "path_buffer.h"
 
 // True when Windows reads `name` as exactly this one path component: it is
@@ -17,7 +19,9 @@ bool is_addressable_name(const char* name);
 // cleared. False, with `folded` cleared, when the name does not fit in a
 // PathBuffer. Lower case, because folding then never
 // makes a name sort earlier.
-bool fold_letter_case(const char* name, PathBuffer& folded);
+// `length`, when given, receives the folded name's length in bytes, which
+// is the name's own.
+bool fold_letter_case(const char* name, PathBuffer& folded, std::size_t* length = nullptr);
 
 // True when Windows may take the two names for one: the same characters, or
 // characters that differ only in the case of ASCII letters. Names longer
