@@ -63,17 +63,17 @@ bool fold_letter_case(const char* name, PathBuffer& folded, std::size_t* length)
     const unsigned char* in = reinterpret_cast<const unsigned char*>(name);
     unsigned char* out = reinterpret_cast<unsigned char*>(folded.text);
     for (std::size_t i = 0; i < sizeof folded.text; i++) {
-        const unsigned char byte = in[i];
-        if (byte < 0x80) {
-            out[i] = lower_case.of[byte];
-            if (byte != '\0')
+        const unsigned char value = in[i];
+        if (value < 0x80) {
+            out[i] = lower_case.of[value];
+            if (value != '\0')
                 continue;
             if (length != nullptr)
                 *length = i;
             return true;
         }
-        // A lead byte's partner is copied as it is, never folded.
-        out[i] = byte;
+        // A lead value's partner is copied as it is, never folded.
+        out[i] = value;
         if (character_length(in + i) == 2) {
             if (i + 1 == sizeof folded.text)
                 break;
