@@ -72,7 +72,7 @@ bool fold_letter_case(const char* name, PathBuffer& folded, std::size_t* length)
                 *length = i;
             return true;
         }
-        // A lead value's partner is copied as it is, never folded.
+        // A lead byte's partner is copied as it is, never folded.
         out[i] = value;
         if (character_length(in + i) == 2) {
             if (i + 1 == sizeof folded.text)
