@@ -47,6 +47,23 @@ class RunArchive : public testing::Test {
         EXPECT_EQ(tree(), expected);
     }
 
+    // A run for `user_name` under `code_page`, in a profiles folder of its
+    // own: the database archived, or left as it is.
+    static void expect_archived_for(DWORD code_page, const std::string& user_name,
+                                    const std::wstring& wide_user_name, bool archives)
+    {
+        TempFolder fresh;
+        fake_identity.profiles_directory = fresh.path;
+        fake_identity.ansi_code_page = code_page;
+        fake_identity.user_name = user_name;
+        fake_identity.wide_user_name = wide_user_name;
+        const std::string folder = user_name + "/Application Data/Orvel/Tessaquorin/1002";
+        plant_file(fresh.path + "/" + folder + "/user.mdb", "database");
+        EXPECT_EQ(run_archive(), 0);
+        EXPECT_EQ(exists(fresh.path + "/" + folder + "/user_20240307_0905.mdb"), archives);
+        EXPECT_NE(exists(fresh.path + "/" + folder + "/user.mdb"), archives);
+    }
+
     TempFolder temp;
 };
 
@@ -182,16 +199,7 @@ TEST_F(RunArchive, UnderTheUtf8AnsiCodePageTheIdentityIsStillConfirmed)
     };
     for (const CodePageCase& c : cases) {
         SCOPED_TRACE(c.what);
-        TempFolder fresh;
-        fake_identity.profiles_directory = fresh.path;
-        fake_identity.ansi_code_page = 65001;
-        fake_identity.user_name = c.user_name;
-        fake_identity.wide_user_name = c.wide_user_name;
-        const std::string folder = c.user_name + "/Application Data/Orvel/Tessaquorin/1002";
-        plant_file(fresh.path + "/" + folder + "/user.mdb", "database");
-        EXPECT_EQ(run_archive(), 0);
-        EXPECT_EQ(exists(fresh.path + "/" + folder + "/user_20240307_0905.mdb"), c.archives);
-        EXPECT_NE(exists(fresh.path + "/" + folder + "/user.mdb"), c.archives);
+        expect_archived_for(65001, c.user_name, c.wide_user_name, c.archives);
     }
 }
 
@@ -217,15 +225,7 @@ TEST_F(RunArchive, UserNamesAreReadByCharacterInTheAnsiCodePage)
     };
     for (const UserCase& c : cases) {
         SCOPED_TRACE(c.what);
-        TempFolder fresh;
-        fake_identity.profiles_directory = fresh.path;
-        fake_identity.ansi_code_page = c.code_page;
-        fake_identity.user_name = c.user_name;
-        const std::string folder = c.user_name + "/Application Data/Orvel/Tessaquorin/1002";
-        plant_file(fresh.path + "/" + folder + "/user.mdb", "database");
-        EXPECT_EQ(run_archive(), 0);
-        EXPECT_EQ(exists(fresh.path + "/" + folder + "/user_20240307_0905.mdb"), c.archives);
-        EXPECT_NE(exists(fresh.path + "/" + folder + "/user.mdb"), c.archives);
+        expect_archived_for(c.code_page, c.user_name, L"", c.archives);
     }
 }
 

@@ -60,6 +60,24 @@ PathBuffer pattern_for(const std::string& product_folder)
     return pattern;
 }
 
+// The entries planted in a product folder of their own; the selection
+// over them, its answer and the name it leaves, zeros to the buffer's end.
+void expect_chosen(const std::vector<Entry>& entries, bool usable, const std::string& expected)
+{
+    TempFolder temp;
+    std::string product_folder = temp.path + "/Tessaquorin";
+    make_folders(product_folder);
+    for (const Entry& entry : entries)
+        plant(product_folder, entry);
+
+    PathBuffer chosen;
+    std::memset(chosen.text, 'x', sizeof chosen.text);
+    EXPECT_EQ(select_data_subfolder(pattern_for(product_folder), chosen), usable);
+    EXPECT_EQ(std::string(chosen.text), expected);
+    for (std::size_t i = expected.size(); i < sizeof chosen.text; i++)
+        EXPECT_EQ(chosen.text[i], '\0') << i;
+}
+
 std::string long_name(std::size_t length, char last = 'z')
 {
     return std::string(length - 1, 'z') + last;
@@ -162,16 +180,7 @@ TEST(SelectDataSubfolder, ChoosesTheFolderThatSortsLast)
 
     for (const SelectionCase& c : cases) {
         SCOPED_TRACE(c.what);
-        TempFolder temp;
-        std::string product_folder = temp.path + "/Tessaquorin";
-        make_folders(product_folder);
-        for (const Entry& entry : c.entries)
-            plant(product_folder, entry);
-
-        PathBuffer chosen;
-        std::memset(chosen.text, 'x', sizeof chosen.text);
-        EXPECT_EQ(select_data_subfolder(pattern_for(product_folder), chosen), c.usable);
-        EXPECT_EQ(std::string(chosen.text), c.chosen);
+        expect_chosen(c.entries, c.usable, c.chosen);
     }
 }
 
@@ -250,15 +259,7 @@ TEST(SelectDataSubfolder, ReadsNamesByCharacterInTheAnsiCodePage)
     for (const CodePageCase& c : cases) {
         SCOPED_TRACE(c.what);
         fake_identity.ansi_code_page = c.code_page;
-        TempFolder temp;
-        std::string product_folder = temp.path + "/Tessaquorin";
-        make_folders(product_folder);
-        for (const Entry& entry : c.entries)
-            plant(product_folder, entry);
-
-        PathBuffer chosen;
-        EXPECT_EQ(select_data_subfolder(pattern_for(product_folder), chosen), c.usable);
-        EXPECT_EQ(std::string(chosen.text), c.chosen);
+        expect_chosen(c.entries, c.usable, c.chosen);
     }
     fake_identity = FakeIdentity();
 }
