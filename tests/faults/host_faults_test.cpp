@@ -378,8 +378,7 @@ TEST_F(HostFaults, AnEntryThatCannotBeLookedAtStopsBothPrograms)
         plant(product + "/../closed/zzz/user.mdb", "behind a closed folder");
         ASSERT_EQ(symlink("../closed/zzz", (product + "/zzz").c_str()), 0);
         if (c.user == "alice") {
-            ASSERT_EQ(spawn_command({"chown", "-R", "54321:54321", profiles + "/alice"}).status,
-                      0);
+            ASSERT_EQ(spawn_command({"chown", "-R", "54321:54321", profiles + "/alice"}).status, 0);
         }
         ASSERT_EQ(chmod((product + "/../closed").c_str(), 0700), 0);
         ASSERT_EQ(spawn_command({"chown", "root:root", product + "/../closed"}).status, 0);
