@@ -61,6 +61,8 @@ static constexpr LowerCase lower_case = make_lower_case();
 bool fold_letter_case(const char* name, PathBuffer& folded, std::size_t* length)
 {
     const unsigned char* in = reinterpret_cast<const unsigned char*>(name);
+    // Written before it is read: callers may hand over scratch storage.
+    // cppcheck-suppress ctuuninitvar
     unsigned char* out = reinterpret_cast<unsigned char*>(folded.text);
     for (std::size_t i = 0; i < sizeof folded.text; i++) {
         const unsigned char value = in[i];
