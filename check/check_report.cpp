@@ -65,7 +65,7 @@ static const char* database_state_words(const RenameProspect& prospect)
     case database_absent:
         return "absent";
     case database_file:
-        return prospect.access == delete_access_held_open ? "present, held open by another program"
+        return prospect.access == rename_access_held_open ? "present, held open by another program"
                                                           : "present";
     case database_folder:
         return "present, a folder rather than a file";
@@ -154,6 +154,38 @@ static void write_verdict(std::initializer_list<const char*> pieces)
     write_line(standard_output, pieces);
 }
 
+// Why the rename would be refused. The two unknown refusals end in "(error "
+// for the error that follows.
+static const char* access_refusal_words(RenameAccess access)
+{
+    switch (access) {
+    case rename_access_not_tried:
+    case rename_access_granted:
+        break;
+    case rename_access_held_open:
+        return "user.mdb is held open by another program, usually the application started "
+               "before the tool";
+    case rename_access_denied:
+        return "this account may not rename user.mdb (access denied: by the file's security, "
+               "or a shared folder where only an owner may move a file)";
+    case rename_access_file_protected:
+        return "user.mdb is immutable or append-only, which no rename may change";
+    case rename_access_mount_point:
+        return "user.mdb is a mount point: something is mounted on it";
+    case rename_access_folder_denied:
+        return "this account may not add a file to the folder of user.mdb (access denied)";
+    case rename_access_folder_protected:
+        return "the folder of user.mdb is immutable or append-only, which no rename may change";
+    case rename_access_write_protected:
+        return "user.mdb lies on a write-protected medium or a read-only file system";
+    case rename_access_file_unknown:
+        return "user.mdb cannot be opened for the rename (error ";
+    case rename_access_folder_unknown:
+        return "the folder of user.mdb cannot be opened for adding the archive (error ";
+    }
+    return "";
+}
+
 static const char nothing[] = "verdict: a run now would change nothing: ";
 
 static CheckStatus report_verdict(const ArchivePlan& plan, const RenameProspect& prospect)
@@ -192,21 +224,12 @@ static CheckStatus report_verdict(const ArchivePlan& plan, const RenameProspect&
                        decimal(prospect.error).text, ")"});
         return check_would_change_nothing;
     }
-    switch (prospect.access) {
-    case delete_access_held_open:
-        write_verdict({nothing, "user.mdb is held open by another program, usually the "
-                                "application started before the tool"});
+    if (prospect.access != rename_access_not_tried && prospect.access != rename_access_granted) {
+        const bool with_error = prospect.access == rename_access_file_unknown ||
+                                prospect.access == rename_access_folder_unknown;
+        write_verdict({nothing, access_refusal_words(prospect.access),
+                       with_error ? decimal(prospect.error).text : "", with_error ? ")" : ""});
         return check_would_change_nothing;
-    case delete_access_denied:
-        write_verdict({nothing, "this account may not rename user.mdb (access denied)"});
-        return check_would_change_nothing;
-    case delete_access_unknown:
-        write_verdict({nothing, "user.mdb cannot be opened for the rename (error ",
-                       decimal(prospect.error).text, ")"});
-        return check_would_change_nothing;
-    case delete_access_not_tried:
-    case delete_access_granted:
-        break;
     }
     write_verdict({"verdict: a run now would rename ",
                    prospect.database == database_folder ? "the folder user.mdb" : "user.mdb",

@@ -11,6 +11,7 @@ enum CheckStatus {
     check_would_change_nothing = 1,
     check_would_stop = 2, // something needed for a safe rename is missing
     check_usage_error = 3,
+    check_output_lost = 4, // the report, help or version could not all be written
 };
 
 // Writes the report of a plan and what its rename would meet to standard

@@ -1,5 +1,7 @@
 #include "rename_probe.h"
 
+#include <cstring>
+
 #include "platform/platform.h"
 
 static bool is_missing(DWORD error)
@@ -33,33 +35,67 @@ static void probe_archive_name(const char* path, RenameProspect& prospect)
         prospect.error = error;
 }
 
-// What a rename needs of the file: delete access, which a program holding it
-// without delete sharing denies. The link itself is opened, as the rename
-// would move it, and a folder can be opened only with backup semantics.
-static void probe_delete_access(const char* path, RenameProspect& prospect)
+// The access a program holding the file denies, or the system refuses, in
+// the report's terms.
+static RenameAccess refusal_of(DWORD error, bool of_folder)
 {
-    HANDLE opened = CreateFileA(
-        path, DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-        OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    switch (error) {
+    case ERROR_SHARING_VIOLATION:
+        return of_folder ? rename_access_folder_unknown : rename_access_held_open;
+    case ERROR_ACCESS_DENIED:
+        return of_folder ? rename_access_folder_denied : rename_access_denied;
+    case ERROR_FILE_READ_ONLY:
+        return of_folder ? rename_access_folder_protected : rename_access_file_protected;
+    case ERROR_BUSY:
+        return of_folder ? rename_access_folder_unknown : rename_access_mount_point;
+    case ERROR_WRITE_PROTECT:
+        return rename_access_write_protected;
+    default:
+        return of_folder ? rename_access_folder_unknown : rename_access_file_unknown;
+    }
+}
+
+static bool can_open(const char* path, DWORD access, DWORD flags, bool of_folder,
+                     RenameProspect& prospect)
+{
+    HANDLE opened = CreateFileA(path, access,
+                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                OPEN_EXISTING, flags, nullptr);
     if (opened != INVALID_HANDLE_VALUE) {
         CloseHandle(opened);
-        prospect.access = delete_access_granted;
-        return;
+        return true;
     }
     DWORD error = GetLastError();
-    if (error == ERROR_SHARING_VIOLATION) {
-        prospect.access = delete_access_held_open;
-    } else if (error == ERROR_ACCESS_DENIED) {
-        prospect.access = delete_access_denied;
-    } else {
-        prospect.access = delete_access_unknown;
+    prospect.access = refusal_of(error, of_folder);
+    if (prospect.access == rename_access_file_unknown ||
+        prospect.access == rename_access_folder_unknown)
         prospect.error = error;
-    }
+    return false;
+}
+
+// What a rename needs: delete access to the entry, which a program holding it
+// without delete sharing denies, and the right to add an entry of its kind to
+// its folder. The link itself is opened, as the rename would move it, and a
+// folder can be opened only with backup semantics.
+static void probe_access(const ArchivePlan& plan, RenameProspect& prospect)
+{
+    if (!can_open(plan.database_path.text, DELETE,
+                  FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, false, prospect))
+        return;
+    // The database path's folder: the path without its "\user.mdb".
+    PathBuffer folder = plan.database_path;
+    char* slash = std::strrchr(folder.text, '\\');
+    if (slash != nullptr)
+        *slash = '\0';
+    const DWORD add = prospect.database == database_folder ? FILE_ADD_SUBDIRECTORY : FILE_ADD_FILE;
+    if (!can_open(folder.text, add, FILE_FLAG_BACKUP_SEMANTICS, true, prospect))
+        return;
+    prospect.access = rename_access_granted;
 }
 
 void probe_rename(const ArchivePlan& plan, RenameProspect& prospect)
 {
-    prospect = RenameProspect{database_absent, archive_name_free, delete_access_not_tried, 0};
+    prospect = RenameProspect{database_absent, archive_name_free, rename_access_not_tried, 0};
     if (plan.outcome != plan_ready)
         return;
     probe_database(plan.database_path.text, prospect);
@@ -68,5 +104,5 @@ void probe_rename(const ArchivePlan& plan, RenameProspect& prospect)
     probe_archive_name(plan.archive_path.text, prospect);
     if (prospect.archive_name != archive_name_free)
         return;
-    probe_delete_access(plan.database_path.text, prospect);
+    probe_access(plan, prospect);
 }

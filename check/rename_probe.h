@@ -8,24 +8,33 @@ enum DatabaseState { database_absent, database_file, database_folder, database_u
 
 enum ArchiveNameState { archive_name_free, archive_name_taken, archive_name_unreadable };
 
-enum DeleteAccess {
-    delete_access_not_tried,
-    delete_access_granted,
-    delete_access_held_open, // another program holds the file without delete sharing
-    delete_access_denied,
-    delete_access_unknown,
+// What the rename would be refused for, if anything: the file must let this
+// account move it, and its folder take a new name.
+enum RenameAccess {
+    rename_access_not_tried,
+    rename_access_granted,
+    rename_access_held_open,       // another program holds the file without delete sharing
+    rename_access_denied,          // this account may not move the file
+    rename_access_file_protected,  // the file is immutable or append-only
+    rename_access_mount_point,     // something is mounted on the file
+    rename_access_folder_denied,   // this account may not add a name to the folder
+    rename_access_folder_protected, // the folder is immutable or append-only
+    rename_access_write_protected, // a read-only medium or file system
+    rename_access_file_unknown,    // the file cannot be opened for the rename: `error`
+    rename_access_folder_unknown,  // the folder cannot be opened for the rename: `error`
 };
 
 struct RenameProspect {
     DatabaseState database;
     ArchiveNameState archive_name;
-    DeleteAccess access;
+    RenameAccess access;
     std::uint32_t error; // the platform's error behind an unreadable or unknown answer
 };
 
-// Looks at the database and archive paths of a ready plan. Opens the database,
-// if at all, for delete access with full sharing only, and closes it at once:
-// nothing is read, written, locked or kept.
+// Looks at the database and archive paths of a ready plan. Opens the
+// database, if at all, for delete access, and its folder for adding an entry,
+// each with full sharing only, and closes them at once: nothing is read,
+// written, locked or kept.
 void probe_rename(const ArchivePlan& plan, RenameProspect& prospect);
 
 #endif

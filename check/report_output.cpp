@@ -4,50 +4,145 @@
 
 constexpr std::size_t line_room = 512;
 
-// A console does not use the ANSI code page: convert, and write wide text.
-static bool write_to_console(HANDLE console, const char* text, std::size_t length)
+// Windows text files end their lines in CR LF; Linux ones in LF. A Windows
+// console shows the tool's ANSI bytes as the characters the code page gives
+// them; a host terminal reads the bytes themselves, as UTF-8.
+#ifdef _WIN32
+static const char line_end[] = "\r\n";
+static const DWORD shown_code_page = CP_ACP;
+#else
+static const char line_end[] = "\n";
+static const DWORD shown_code_page = CP_UTF8;
+#endif
+constexpr std::size_t line_end_length = sizeof line_end - 1;
+
+// Each byte may become a four-character escape.
+constexpr std::size_t wide_room = 4 * line_room + line_end_length;
+
+static bool output_lost = false;
+static DWORD output_error = 0;
+
+void begin_output()
 {
-    WCHAR wide[line_room];
-    if (length > line_room)
-        return false;
-    int converted = MultiByteToWideChar(CP_ACP, 0, text, static_cast<int>(length), wide,
-                                        static_cast<int>(line_room));
-    if (converted <= 0)
-        return false;
-    DWORD written = 0;
-    return WriteConsoleW(console, wide, static_cast<DWORD>(converted), &written, nullptr) &&
-           written == static_cast<DWORD>(converted);
+    output_lost = false;
+    output_error = 0;
 }
 
-bool write_text(OutputStream stream, const char* text, std::size_t length)
+bool standard_output_lost(std::uint32_t& error)
+{
+    error = output_error;
+    return output_lost;
+}
+
+static void note_loss(OutputStream stream, DWORD error)
+{
+    if (stream != standard_output || output_lost)
+        return;
+    output_lost = true;
+    output_error = error;
+}
+
+static bool is_control(WCHAR character)
+{
+    return character < 0x20 || (character >= 0x7F && character <= 0x9F);
+}
+
+static void append_escape(unsigned char value, WCHAR* wide, std::size_t& length)
+{
+    static const char digits[] = "0123456789abcdef";
+    wide[length++] = '\\';
+    wide[length++] = 'x';
+    wide[length++] = static_cast<WCHAR>(digits[value >> 4]);
+    wide[length++] = static_cast<WCHAR>(digits[value & 0xF]);
+}
+
+// The characters a console is to show for `text`: each character that is no
+// control character as itself, every other byte as an escape. A character
+// is the shortest run of bytes the code page decodes; a byte that begins
+// none is escaped alone.
+static std::size_t shown_characters(const char* text, std::size_t length, WCHAR* wide)
+{
+    std::size_t shown = 0;
+    std::size_t at = 0;
+    while (at < length) {
+        WCHAR decoded[2];
+        int count = 0;
+        std::size_t size = 1;
+        for (; size <= 4 && at + size <= length && count <= 0; size++)
+            count = MultiByteToWideChar(shown_code_page, MB_ERR_INVALID_CHARS, text + at,
+                                        static_cast<int>(size), decoded, 2);
+        size--;
+        if (count <= 0 || (count == 1 && is_control(decoded[0]))) {
+            const std::size_t escaped = count <= 0 ? 1 : size;
+            for (std::size_t i = 0; i < escaped; i++)
+                append_escape(static_cast<unsigned char>(text[at + i]), wide, shown);
+            at += escaped;
+            continue;
+        }
+        for (int i = 0; i < count; i++)
+            wide[shown++] = decoded[i];
+        at += size;
+    }
+    return shown;
+}
+
+static bool write_to_console(HANDLE console, const char* text, std::size_t length)
+{
+    WCHAR wide[wide_room];
+    std::size_t shown = shown_characters(text, length, wide);
+    for (std::size_t i = 0; i < line_end_length; i++)
+        wide[shown++] = static_cast<WCHAR>(line_end[i]);
+    DWORD written = 0;
+    return WriteConsoleW(console, wide, static_cast<DWORD>(shown), &written, nullptr) &&
+           written == static_cast<DWORD>(shown);
+}
+
+static bool write_bytes(HANDLE file, const char* text, std::size_t length)
+{
+    DWORD written = 0;
+    return WriteFile(file, text, static_cast<DWORD>(length), &written, nullptr) &&
+           written == length;
+}
+
+// `length` bytes of a line, without its end, to the stream.
+static bool write_text(OutputStream stream, char* line, std::size_t length)
 {
     HANDLE handle = GetStdHandle(stream == standard_output ? STD_OUTPUT_HANDLE : STD_ERROR_HANDLE);
-    if (handle == INVALID_HANDLE_VALUE || handle == nullptr)
+    if (handle == INVALID_HANDLE_VALUE || handle == nullptr) {
+        note_loss(stream, handle == nullptr ? ERROR_INVALID_HANDLE : GetLastError());
         return false;
+    }
     DWORD mode = 0;
-    if (GetConsoleMode(handle, &mode))
-        return write_to_console(handle, text, length);
-    DWORD written = 0;
-    return WriteFile(handle, text, static_cast<DWORD>(length), &written, nullptr) &&
-           written == length;
+    bool written = false;
+    if (GetConsoleMode(handle, &mode)) {
+        written = write_to_console(handle, line, length);
+    } else {
+        for (std::size_t i = 0; i < line_end_length; i++)
+            line[length + i] = line_end[i];
+        written = write_bytes(handle, line, length + line_end_length);
+    }
+    if (!written)
+        note_loss(stream, GetLastError());
+    return written;
 }
 
 bool write_line(OutputStream stream, std::initializer_list<const char*> pieces)
 {
-    char line[line_room];
+    char line[line_room + line_end_length];
     std::size_t length = 0;
     for (const char* piece : pieces) {
         for (const char* next = piece; *next != '\0'; next++) {
-            if (length + 1 >= sizeof line)
+            if (length + 1 >= line_room) {
+                note_loss(stream, ERROR_INSUFFICIENT_BUFFER);
                 return false;
+            }
             line[length++] = *next;
         }
     }
-    line[length] = '\n';
-    return write_text(stream, line, length + 1);
+    return write_text(stream, line, length);
 }
 
-DecimalText decimal(std::uint32_t number)
+DecimalText decimal(std::uint64_t number)
 {
     DecimalText result;
     char reversed[sizeof result.text];

@@ -1,5 +1,5 @@
 // Text to standard output or error: as the characters they stand for on a
-// Windows console, as the bytes themselves anywhere else.
+// console (a terminal on the host), as the bytes themselves anywhere else.
 #ifndef CHECK_REPORT_OUTPUT_H
 #define CHECK_REPORT_OUTPUT_H
 
@@ -9,18 +9,30 @@
 
 enum OutputStream { standard_output, standard_error };
 
-// Writes `length` bytes of ANSI text; false when they could not all be written.
-bool write_text(OutputStream stream, const char* text, std::size_t length);
+// Forgets any earlier failure to write standard output.
+void begin_output();
 
-// Writes the pieces one after another and a newline, as one line of at most
+// Writes the pieces one after another and a line end, as one line of at most
 // 511 bytes. A line that would not fit is refused: false, and nothing written.
+//
+// Every piece may be outside text (a name the system answered): on a console
+// each character of the line that is a control character (C0, DEL, C1), and
+// each byte the console cannot show as a character, is written as a visible
+// escape ("\x9b"), so that no name can move the cursor, change colours or set
+// the window title. Elsewhere the bytes are written unchanged. A piece holds
+// no line end of its own: one line, one call.
 bool write_line(OutputStream stream, std::initializer_list<const char*> pieces);
 
+// True when something meant for standard output was lost since
+// begin_output(): a write failed, or a line was refused. `error` is the
+// platform's error of the first loss.
+bool standard_output_lost(std::uint32_t& error);
+
 struct DecimalText {
-    char text[11];
+    char text[21];
 };
 
 // `number` in decimal, for a line's pieces.
-DecimalText decimal(std::uint32_t number);
+DecimalText decimal(std::uint64_t number);
 
 #endif

@@ -38,6 +38,10 @@ static DWORD windows_error_of(int error)
         return ERROR_INVALID_HANDLE;
     case EINVAL:
         return ERROR_INVALID_PARAMETER;
+    case ENOSPC:
+        return ERROR_DISK_FULL;
+    case EBUSY:
+        return ERROR_BUSY;
     default:
         return ERROR_GEN_FAILURE;
     }

@@ -35,7 +35,9 @@ typedef wchar_t WCHAR;
 #define ERROR_SHARING_VIOLATION 32u
 #define ERROR_FILE_EXISTS 80u
 #define ERROR_INVALID_PARAMETER 87u
+#define ERROR_DISK_FULL 112u
 #define ERROR_INSUFFICIENT_BUFFER 122u
+#define ERROR_BUSY 170u
 #define ERROR_ALREADY_EXISTS 183u
 
 DWORD GetLastError();
@@ -52,9 +54,12 @@ struct SYSTEMTIME {
     WORD wMilliseconds;
 };
 
-// One entry of a directory search: the folder bit and the entry's name.
+// One entry of a directory search: the folder bit, a file's size and the
+// entry's name.
 struct WIN32_FIND_DATAA {
     DWORD dwFileAttributes;
+    DWORD nFileSizeHigh;
+    DWORD nFileSizeLow;
     char cFileName[MAX_PATH];
 };
 
@@ -74,6 +79,7 @@ BOOL GetUserNameW(WCHAR* buffer, DWORD* size);
 #define CP_UTF8 65001u
 #define WC_NO_BEST_FIT_CHARS 0x400u
 #define WC_ERR_INVALID_CHARS 0x80u
+#define MB_ERR_INVALID_CHARS 0x8u
 #define ERROR_INVALID_FLAGS 1004u
 #define ERROR_NO_UNICODE_TRANSLATION 1113u
 DWORD GetACP();
@@ -104,22 +110,30 @@ BOOL MoveFileA(const char* existing, const char* new_name);
 // else; a symbolic link is reported as itself, as a rename would move it.
 DWORD GetFileAttributesA(const char* path);
 
-// Only what a look at whether a rename could go through needs: DELETE access
-// to an existing entry, which never blocks, reads or changes it.
+// Only what a look at whether a rename could go through needs, answered by
+// rename(2)'s rules, never blocking, reading or changing anything: DELETE
+// access to an existing entry (refused for an immutable or append-only entry,
+// a mount point, or, in a folder with the sticky bit, an entry neither it nor
+// its folder belongs to) and FILE_ADD_FILE or FILE_ADD_SUBDIRECTORY access to
+// an existing folder, with backup semantics (refused for an immutable or
+// append-only folder, or one this account may not write and search).
 #define DELETE 0x00010000u
+#define FILE_ADD_FILE 0x2u
+#define FILE_ADD_SUBDIRECTORY 0x4u
 #define FILE_SHARE_READ 0x1u
 #define FILE_SHARE_WRITE 0x2u
 #define FILE_SHARE_DELETE 0x4u
 #define OPEN_EXISTING 3u
 #define FILE_FLAG_BACKUP_SEMANTICS 0x02000000u
 #define FILE_FLAG_OPEN_REPARSE_POINT 0x00200000u
+#define ERROR_FILE_READ_ONLY 6009u // the stand-in's answer for an immutable or append-only entry
 struct SECURITY_ATTRIBUTES;
 HANDLE CreateFileA(const char* path, DWORD access, DWORD share, SECURITY_ATTRIBUTES* security,
                    DWORD disposition, DWORD flags, HANDLE template_file);
 BOOL CloseHandle(HANDLE handle);
 
-// Standard output and error. There is no Windows console on the host, so
-// GetConsoleMode always fails and text is written as bytes.
+// Standard output and error. The host's console is a terminal: GetConsoleMode
+// succeeds exactly for one, and WriteConsoleW writes UTF-8 to it.
 #define STD_OUTPUT_HANDLE (static_cast<DWORD>(-11))
 #define STD_ERROR_HANDLE (static_cast<DWORD>(-12))
 HANDLE GetStdHandle(DWORD which);

@@ -1,10 +1,16 @@
-// Standard output and error as Windows handles: descriptors 1 and 2.
+// Standard output and error as Windows handles: descriptors 1 and 2. A
+// terminal is the host's console.
 #include <unistd.h>
 
 #include <cerrno>
 
 #include "last_error.h"
 #include "posix_platform.h"
+
+static int descriptor_of(HANDLE handle)
+{
+    return static_cast<int>(reinterpret_cast<std::intptr_t>(handle));
+}
 
 HANDLE GetStdHandle(DWORD which)
 {
@@ -16,21 +22,20 @@ HANDLE GetStdHandle(DWORD which)
     return INVALID_HANDLE_VALUE;
 }
 
-BOOL GetConsoleMode(HANDLE, DWORD*)
+BOOL GetConsoleMode(HANDLE console, DWORD* mode)
 {
-    SetLastError(ERROR_INVALID_HANDLE);
-    return FALSE;
-}
-
-BOOL WriteConsoleW(HANDLE, const WCHAR*, DWORD, DWORD*, void*)
-{
-    SetLastError(ERROR_INVALID_HANDLE);
-    return FALSE;
+    if (isatty(descriptor_of(console)) != 1) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return FALSE;
+    }
+    if (mode != nullptr)
+        *mode = 0;
+    return TRUE;
 }
 
 BOOL WriteFile(HANDLE file, const void* bytes, DWORD length, DWORD* written, OVERLAPPED*)
 {
-    const int descriptor = static_cast<int>(reinterpret_cast<std::intptr_t>(file));
+    const int descriptor = descriptor_of(file);
     const char* next = static_cast<const char*>(bytes);
     DWORD done = 0;
     while (done < length) {
@@ -46,4 +51,19 @@ BOOL WriteFile(HANDLE file, const void* bytes, DWORD length, DWORD* written, OVE
     if (written != nullptr)
         *written = done;
     return done == length ? TRUE : FALSE;
+}
+
+// The terminal reads UTF-8: the text is converted whole, then written.
+BOOL WriteConsoleW(HANDLE console, const WCHAR* text, DWORD length, DWORD* written, void*)
+{
+    char bytes[8192];
+    int converted = WideCharToMultiByte(CP_UTF8, 0, text, static_cast<int>(length), bytes,
+                                        static_cast<int>(sizeof bytes), nullptr, nullptr);
+    if (length != 0 && converted <= 0)
+        return FALSE;
+    DWORD sent = 0;
+    BOOL all = WriteFile(console, bytes, static_cast<DWORD>(converted), &sent, nullptr);
+    if (written != nullptr)
+        *written = all ? length : 0;
+    return all;
 }

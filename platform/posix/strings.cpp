@@ -124,10 +124,65 @@ int WideCharToMultiByte(DWORD code_page, DWORD flags, const WCHAR* wide, int wid
     return wide_to_utf8(flags, wide, length, narrow, narrow_room);
 }
 
-int MultiByteToWideChar(DWORD, DWORD, const char* narrow, int narrow_length, WCHAR* wide,
-                        int wide_room)
+// One UTF-8 character at `narrow`: its length, or 0 for an invalid sequence
+// (a stray continuation byte, an overlong form, a surrogate, past U+10FFFF).
+static int utf8_character(const unsigned char* narrow, int room, unsigned long& character)
 {
+    const unsigned char lead = narrow[0];
+    int length = 0;
+    if (lead < 0x80)
+        length = 1;
+    else if (lead >= 0xC2 && lead < 0xE0)
+        length = 2;
+    else if (lead >= 0xE0 && lead < 0xF0)
+        length = 3;
+    else if (lead >= 0xF0 && lead < 0xF5)
+        length = 4;
+    if (length == 0 || length > room)
+        return 0;
+    character = length == 1 ? lead : lead & (0x7F >> length);
+    for (int i = 1; i < length; i++) {
+        if ((narrow[i] & 0xC0) != 0x80)
+            return 0;
+        character = character << 6 | (narrow[i] & 0x3F);
+    }
+    const unsigned long least[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (character < least[length] || character > 0x10FFFF ||
+        (character >= 0xD800 && character <= 0xDFFF))
+        return 0;
+    return length;
+}
+
+// Invalid bytes fail the whole conversion with MB_ERR_INVALID_CHARS and
+// become U+FFFD without it, as on Windows.
+static int utf8_to_wide(DWORD flags, const char* narrow, int length, WCHAR* wide, int wide_room)
+{
+    const unsigned char* bytes = reinterpret_cast<const unsigned char*>(narrow);
+    int written = 0;
+    for (int at = 0; at < length;) {
+        unsigned long character = 0xFFFD;
+        int size = utf8_character(bytes + at, length - at, character);
+        if (size == 0 && (flags & MB_ERR_INVALID_CHARS) != 0) {
+            SetLastError(ERROR_NO_UNICODE_TRANSLATION);
+            return 0;
+        }
+        if (written >= wide_room) {
+            SetLastError(ERROR_INSUFFICIENT_BUFFER);
+            return 0;
+        }
+        wide[written++] = static_cast<WCHAR>(size == 0 ? 0xFFFD : character);
+        at += size == 0 ? 1 : size;
+    }
+    return written;
+}
+
+int MultiByteToWideChar(DWORD code_page, DWORD flags, const char* narrow, int narrow_length,
+                        WCHAR* wide, int wide_room)
+{
+    const DWORD resolved = code_page == CP_ACP ? GetACP() : code_page;
     const int length = narrow_length >= 0 ? narrow_length : lstrlenA(narrow) + 1;
+    if (resolved == CP_UTF8)
+        return utf8_to_wide(flags, narrow, length, wide, wide_room);
     if (length > wide_room) {
         SetLastError(ERROR_INSUFFICIENT_BUFFER);
         return 0;
