@@ -13,4 +13,8 @@ bool compose_database_path(const PathBuffer& profiles_directory, const PathBuffe
 bool compose_archive_path(const PathBuffer& database_path, const LocalStamp& stamp,
                           PathBuffer& result);
 
+// Whether `stamp` is a moment of the calendar an archive name can carry: a
+// year of four digits, a month, a day of that month, an hour and a minute.
+bool is_calendar_stamp(const LocalStamp& stamp);
+
 #endif

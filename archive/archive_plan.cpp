@@ -55,6 +55,8 @@ static PlanOutcome plan_paths(ArchivePlan& plan)
 
     // Read now, so the name records when the rename was prepared.
     read_local_stamp(plan.stamp);
+    if (!is_calendar_stamp(plan.stamp))
+        return plan_local_time_not_a_date;
     if (!compose_archive_path(plan.database_path, plan.stamp, plan.archive_path))
         return plan_archive_path_does_not_fit;
     return plan_ready;

@@ -18,6 +18,7 @@ enum PlanOutcome {
     plan_search_pattern_does_not_fit,
     plan_subfolder_unusable, // the selection's report says why
     plan_database_path_does_not_fit,
+    plan_local_time_not_a_date, // the clock could not be read, or read as no moment
     plan_archive_path_does_not_fit,
 };
 

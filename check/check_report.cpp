@@ -1,5 +1,6 @@
 #include "check_report.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "report_output.h"
@@ -16,10 +17,16 @@ static bool user_name_known(PlanOutcome outcome)
            outcome != plan_user_name_unavailable;
 }
 
+static bool database_path_known(PlanOutcome outcome)
+{
+    return outcome == plan_ready || outcome == plan_local_time_not_a_date ||
+           outcome == plan_archive_path_does_not_fit;
+}
+
 static bool listing_reached(PlanOutcome outcome)
 {
-    return outcome == plan_ready || outcome == plan_subfolder_unusable ||
-           outcome == plan_database_path_does_not_fit || outcome == plan_archive_path_does_not_fit;
+    return database_path_known(outcome) || outcome == plan_subfolder_unusable ||
+           outcome == plan_database_path_does_not_fit;
 }
 
 // The product folder is the search pattern without its "\*".
@@ -136,6 +143,8 @@ static const char* stop_words(const ArchivePlan& plan)
         return "the data subfolder that sorts last cannot be used";
     case plan_database_path_does_not_fit:
         return "the database path would be longer than 127 bytes";
+    case plan_local_time_not_a_date:
+        return "the local time could not be read as a date and time of day";
     case plan_archive_path_does_not_fit:
         return "the archive path would be longer than 127 bytes";
     }
@@ -237,7 +246,59 @@ static CheckStatus report_verdict(const ArchivePlan& plan, const RenameProspect&
     return check_would_rename;
 }
 
-CheckStatus report_plan(const ArchivePlan& plan, const RenameProspect& prospect)
+struct SizeText {
+    char text[32];
+};
+
+// A size in the largest binary unit it reaches, to the nearest whole one.
+static SizeText size_words(std::uint64_t bytes)
+{
+    static const char* const units[] = {" bytes", " KiB", " MiB", " GiB", " TiB"};
+    std::size_t unit = 0;
+    std::uint64_t scale = 1;
+    while (unit + 1 < sizeof units / sizeof units[0] && bytes / scale >= 1024) {
+        scale *= 1024;
+        unit++;
+    }
+    const std::uint64_t whole = bytes / scale + (bytes % scale >= scale / 2 && unit != 0);
+    SizeText size;
+    int written = std::snprintf(size.text, sizeof size.text, "%s%s", decimal(whole).text,
+                                units[unit]);
+    if (written < 0 || static_cast<std::size_t>(written) >= sizeof size.text)
+        size.text[0] = '\0';
+    return size;
+}
+
+// The archives beside the database: how many, the newest and their room. A
+// listing that fails changes no verdict.
+static void report_archives(const ArchivePlan& plan, const ArchiveListing& archives)
+{
+    if (!archives.looked)
+        return;
+    const char* folder =
+        plan.subfolder_name.text[0] != '\0' ? plan.subfolder_name.text : "the product folder";
+    if (!archives.complete) {
+        write_line(standard_output, {"archives: ", folder, " could not be listed (error ",
+                                     decimal(archives.error).text, ")"});
+        return;
+    }
+    if (archives.count == 0) {
+        write_line(standard_output, {"archives: none in ", folder});
+        return;
+    }
+    const LocalStamp& at = archives.newest_stamp;
+    char when[32];
+    int written = std::snprintf(when, sizeof when, "%04d-%02d-%02d %02d:%02d", at.year, at.month,
+                                at.day, at.hour, at.minute);
+    if (written < 0 || static_cast<std::size_t>(written) >= sizeof when)
+        when[0] = '\0';
+    write_line(standard_output, {"archives: ", decimal(archives.count).text, " in ", folder,
+                                 ", newest ", archives.newest, " (", when, "), ",
+                                 size_words(archives.bytes).text, " in all"});
+}
+
+CheckStatus report_plan(const ArchivePlan& plan, const RenameProspect& prospect,
+                        const ArchiveListing& archives)
 {
     if (profiles_directory_known(plan.outcome))
         write_line(standard_output, {"profiles directory: ", plan.profiles_directory.text});
@@ -247,7 +308,7 @@ CheckStatus report_plan(const ArchivePlan& plan, const RenameProspect& prospect)
         report_product_folder(plan);
         report_subfolder(plan);
     }
-    if (plan.outcome == plan_ready || plan.outcome == plan_archive_path_does_not_fit)
+    if (database_path_known(plan.outcome))
         write_line(standard_output,
                    {"database: ", plan.database_path.text, " (",
                     plan.outcome == plan_ready ? database_state_words(prospect) : "not examined",
@@ -259,5 +320,6 @@ CheckStatus report_plan(const ArchivePlan& plan, const RenameProspect& prospect)
                         ? archive_name_words(prospect.archive_name)
                         : "not examined",
                     ")"});
+    report_archives(plan, archives);
     return report_verdict(plan, prospect);
 }

@@ -3,6 +3,7 @@
 #define CHECK_CHECK_REPORT_H
 
 #include "archive/archive_plan.h"
+#include "archive_listing.h"
 #include "rename_probe.h"
 
 // The check's exit statuses, for scripts and management tools.
@@ -14,8 +15,9 @@ enum CheckStatus {
     check_output_lost = 4, // the report, help or version could not all be written
 };
 
-// Writes the report of a plan and what its rename would meet to standard
-// output, and answers what a run now would do.
-CheckStatus report_plan(const ArchivePlan& plan, const RenameProspect& prospect);
+// Writes the report of a plan, what its rename would meet and the archives
+// beside the database to standard output, and answers what a run now would do.
+CheckStatus report_plan(const ArchivePlan& plan, const RenameProspect& prospect,
+                        const ArchiveListing& archives);
 
 #endif

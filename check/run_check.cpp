@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "archive/archive_plan.h"
+#include "archive_listing.h"
 #include "archive_version.h"
 #include "check_report.h"
 #include "rename_probe.h"
@@ -73,5 +74,7 @@ int run_check(int argc, const char* const* argv)
     plan_archive(plan);
     RenameProspect prospect;
     probe_rename(plan, prospect);
-    return unless_output_lost(report_plan(plan, prospect));
+    ArchiveListing archives;
+    list_archives(plan, archives);
+    return unless_output_lost(report_plan(plan, prospect, archives));
 }

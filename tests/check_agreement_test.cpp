@@ -242,7 +242,7 @@ TEST(CheckAgreement, ReportsEachFactOnALineOfItsOwnInOrder)
                   "data subfolder: 1002\n"
                   "database: " +
                   windows_product + "\\1002\\user.mdb (present)\n" + "archive: " + windows_product +
-                  "\\1002\\user_20240307_0905.mdb (free)\n" +
+                  "\\1002\\user_20240307_0905.mdb (free)\n" + "archives: none in 1002\n" +
                   "verdict: a run now would rename user.mdb to user_20240307_0905.mdb\n");
 }
 

@@ -64,7 +64,7 @@ TEST_F(WineEndToEnd, EachCaseEndsAsItExpects)
          0,
          {},
          {},
-         "\ndata subfolder: \xe9t\xe9\n"},
+         "\ndata subfolder: \xe9t\xe9\r\n"},
         {"name order, not numeric; a prefix sorts first",
          "ord4",
          {{in_product("ord4", "acct10/user.mdb"), file, "10"},
@@ -238,7 +238,7 @@ TEST_F(WineEndToEnd, TheCheckShowsNamesAsCharactersOnAConsole)
     EXPECT_NE(on_console.out.find("data subfolder: \xc3\xa9t\xc3\xa9"), std::string::npos)
         << on_console.out;
     Outcome redirected = run_under_wine({check_tool}, "tty");
-    EXPECT_NE(redirected.out.find("data subfolder: \xe9t\xe9\n"), std::string::npos)
+    EXPECT_NE(redirected.out.find("data subfolder: \xe9t\xe9\r\n"), std::string::npos)
         << redirected.out;
 }
 

@@ -1,0 +1,81 @@
+#include "archive_listing.h"
+
+#include <cstring>
+
+#include "archive/archive_paths.h"
+#include "platform/platform.h"
+
+constexpr std::size_t archive_name_length = sizeof "user_YYYYMMDD_HHMM.mdb" - 1;
+
+static bool read_digits(const char* text, std::size_t count, std::uint16_t& value)
+{
+    value = 0;
+    for (std::size_t i = 0; i < count; i++) {
+        if (text[i] < '0' || text[i] > '9')
+            return false;
+        value = static_cast<std::uint16_t>(value * 10 + (text[i] - '0'));
+    }
+    return true;
+}
+
+// The stamp of a name a run gives an archive, or false for any other name.
+static bool archive_stamp_of(const char* name, LocalStamp& stamp)
+{
+    if (std::strlen(name) != archive_name_length || std::strncmp(name, "user_", 5) != 0 ||
+        name[13] != '_' || std::strcmp(name + 18, ".mdb") != 0)
+        return false;
+    return read_digits(name + 5, 4, stamp.year) && read_digits(name + 9, 2, stamp.month) &&
+           read_digits(name + 11, 2, stamp.day) && read_digits(name + 14, 2, stamp.hour) &&
+           read_digits(name + 16, 2, stamp.minute) && is_calendar_stamp(stamp);
+}
+
+static void count_entry(const WIN32_FIND_DATAA& entry, ArchiveListing& listing)
+{
+    LocalStamp stamp;
+    if ((entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ||
+        !archive_stamp_of(entry.cFileName, stamp))
+        return;
+    listing.count++;
+    listing.bytes += static_cast<std::uint64_t>(entry.nFileSizeHigh) << 32 | entry.nFileSizeLow;
+    // Names of one length and form: byte order is time order.
+    if (std::strcmp(entry.cFileName, listing.newest) > 0) {
+        std::memcpy(listing.newest, entry.cFileName, archive_name_length + 1);
+        listing.newest_stamp = stamp;
+    }
+}
+
+// "<folder of the database>\*": shorter than the database path, so it fits.
+static bool compose_folder_pattern(const ArchivePlan& plan, PathBuffer& pattern)
+{
+    pattern = plan.database_path;
+    char* slash = std::strrchr(pattern.text, '\\');
+    if (slash == nullptr || slash[1] == '\0' || slash[2] == '\0')
+        return false;
+    slash[1] = '*';
+    slash[2] = '\0';
+    return true;
+}
+
+void list_archives(const ArchivePlan& plan, ArchiveListing& listing)
+{
+    std::memset(&listing, 0, sizeof listing);
+    PathBuffer pattern;
+    if (plan.database_path.text[0] == '\0' || !plan.selection.folder_listed ||
+        !compose_folder_pattern(plan, pattern))
+        return;
+    listing.looked = true;
+
+    WIN32_FIND_DATAA entry;
+    HANDLE search = FindFirstFileA(pattern.text, &entry);
+    if (search == INVALID_HANDLE_VALUE) {
+        listing.error = GetLastError();
+        listing.complete = listing.error == ERROR_FILE_NOT_FOUND;
+        return;
+    }
+    do
+        count_entry(entry, listing);
+    while (FindNextFileA(search, &entry));
+    listing.error = GetLastError();
+    listing.complete = listing.error == ERROR_NO_MORE_FILES;
+    FindClose(search);
+}
