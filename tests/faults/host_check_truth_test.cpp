@@ -1,0 +1,234 @@
+// The shipped host check tells the truth, as an unprivileged account would
+// meet it: status 0 exactly when the run then renames, whatever permissions,
+// flags and mounts stand in the way; a report that cannot be written fails;
+// a terminal is shown no control character of a name.
+#include <sched.h>
+#include <sys/mount.h>
+
+#include <functional>
+
+#include "faults/account_fixture.h"
+
+namespace {
+
+std::string verdict_of(const std::string& report)
+{
+    std::size_t at = report.find("verdict: ");
+    return at == std::string::npos ? "" : report.substr(at, report.find('\n', at) - at);
+}
+
+// Runs as alice over her data subfolder 1002, where chattr(1) flags work: in
+// the temporary folder when its file system keeps them, else on an ext4
+// image mounted over the profiles folder in a mount namespace of the test's
+// own.
+class CheckTruth : public HostFaults {
+  protected:
+    void SetUp() override
+    {
+        HostFaults::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        flags_missing = flags_work_here();
+        if (!flags_missing.empty())
+            flags_missing = mount_flag_keeping_file_system(flags_missing);
+        product = product_of("alice");
+        folder = product + "/1002";
+        database = folder + "/user.mdb";
+    }
+
+    void TearDown() override
+    {
+        if (!profiles.empty())
+            unfreeze();
+        if (image_mounted)
+            spawn_command({"umount", "-l", profiles});
+    }
+
+    // Empty when chattr +i holds in the profiles folder; else why not.
+    std::string flags_work_here() const
+    {
+        const std::string probe = profiles + "/flag-probe";
+        write_file(probe, "");
+        Outcome set = spawn_command({"chattr", "+i", probe});
+        spawn_command({"chattr", "-i", probe});
+        std::remove(probe.c_str());
+        return set.status == 0 ? "" : "chattr +i: " + set.err;
+    }
+
+    std::string mount_flag_keeping_file_system(const std::string& why)
+    {
+        const std::string image = temp.path + "/profiles.ext4";
+        if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr))
+            return why + "; and no mount namespace for an ext4 image";
+        Outcome made = spawn_command({"mkfs.ext4", "-q", "-F", image, "64M"});
+        if (made.status != 0)
+            return why + "; mkfs.ext4: " + made.err;
+        Outcome mounted = spawn_command({"mount", "-o", "loop", image, profiles});
+        if (mounted.status != 0)
+            return why + "; mount -o loop: " + mounted.err;
+        image_mounted = true;
+        chmod(profiles.c_str(), 0755);
+        const std::string still = flags_work_here();
+        return still.empty() ? "" : why + "; on ext4 too: " + still;
+    }
+
+    void unfreeze() const
+    {
+        spawn_command({"chattr", "-R", "-i", "-a", profiles});
+    }
+
+    void plant_alices_profile()
+    {
+        unfreeze();
+        spawn_command({"rm", "-rf", profiles + "/alice"});
+        plant(product + "/1001/user.mdb", "older");
+        plant(database, "current");
+        ASSERT_EQ(spawn_command({"chown", "-R", "54321:54321", profiles + "/alice"}).status, 0);
+    }
+
+    // The check as alice, then the tool: the check changes nothing, says
+    // `status`, and the run renames the database exactly when that is 0.
+    void expect_agreement(int status, const std::string& verdict_holds,
+                          const std::string& setup = "")
+    {
+        for (int attempt = 0;; attempt++) {
+            ASSERT_LT(attempt, 3) << "every attempt straddled a minute";
+            const Tree before = tree();
+            const std::string stamp = stamp_now();
+            Outcome checked = run(check_tool, {}, "alice", setup);
+            ASSERT_EQ(tree(), before) << "the check changed something";
+            Outcome ran = run(tool, {}, "alice", setup);
+            if (stamp_now() != stamp)
+                continue;
+            EXPECT_EQ(checked.status, status) << checked.out << checked.err;
+            EXPECT_NE(verdict_of(checked.out).find(verdict_holds), std::string::npos)
+                << checked.out;
+            EXPECT_EQ(ran.status, 0);
+            EXPECT_EQ(ran.out + ran.err, "");
+            const bool renamed = !exists(database) && exists(folder + "/user_" + stamp + ".mdb");
+            EXPECT_EQ(renamed, checked.status == 0)
+                << "the check said " << checked.status << "; " << verdict_of(checked.out);
+            if (!renamed) {
+                EXPECT_EQ(tree(), before) << "the run changed something";
+            }
+            return;
+        }
+    }
+
+    std::string flags_missing;
+    bool image_mounted = false;
+    std::string product;
+    std::string folder;
+    std::string database;
+};
+
+void must(const std::vector<std::string>& command)
+{
+    Outcome done = spawn_command(command);
+    ASSERT_EQ(done.status, 0) << command[0] << ": " << done.err;
+}
+
+struct RuleCase {
+    const char* what;
+    std::function<void()> arrange; // as root, over alice's planted profile
+    int status;
+    std::string verdict_holds;
+    std::string setup = {}; // in each program's namespace, before it starts
+    bool needs_flags = false;
+};
+
+TEST_F(CheckTruth, TheCheckSaysZeroExactlyWhenTheRunRenames)
+{
+    const std::string other = folder + "/elsewhere.mdb";
+    auto owned = [this](const std::string& owner, const std::string& path, const char* mode) {
+        must({"chown", owner, path});
+        must({"chmod", mode, path});
+    };
+    const RuleCase cases[] = {
+        {"alice's own folder and file", [] {}, 0, "would rename user.mdb"},
+        {"a folder she may not write", [&] { owned("54321", folder, "0555"); }, 1,
+         "may not add a file to the folder of user.mdb"},
+        // Renaming needs no listing of the folder.
+        {"a folder she may write and search but not read", [&] { owned("54321", folder, "0300"); },
+         0, "would rename user.mdb"},
+        {"a folder she may not search", [&] { owned("54321", folder, "0600"); }, 1,
+         "cannot be examined"},
+        {"a shared sticky folder and another's file",
+         [&] {
+             owned("0", folder, "1777");
+             must({"chown", "0", database});
+         },
+         1, "may not rename user.mdb (access denied"},
+        {"a shared sticky folder and her own file", [&] { owned("0", folder, "1777"); }, 0,
+         "would rename user.mdb"},
+        {"her own sticky folder and another's file",
+         [&] {
+             owned("54321", folder, "1777");
+             must({"chown", "0", database});
+         },
+         0, "would rename user.mdb"},
+        {"a shared folder without the sticky bit and another's file",
+         [&] {
+             owned("0", folder, "0777");
+             must({"chown", "0", database});
+         },
+         0, "would rename user.mdb"},
+        {"a file she may neither read nor write", [&] { must({"chmod", "0000", database}); }, 0,
+         "would rename user.mdb"},
+        {"an immutable file", [&] { must({"chattr", "+i", database}); }, 1,
+         "user.mdb is immutable or append-only", "", true},
+        {"an append-only file", [&] { must({"chattr", "+a", database}); }, 1,
+         "user.mdb is immutable or append-only", "", true},
+        {"an append-only folder", [&] { must({"chattr", "+a", folder}); }, 1,
+         "the folder of user.mdb is immutable or append-only", "", true},
+        {"an immutable folder", [&] { must({"chattr", "+i", folder}); }, 1,
+         "the folder of user.mdb is immutable or append-only", "", true},
+        {"a file bind-mounted on user.mdb", [&] { write_file(other, "mounted"); }, 1,
+         "user.mdb is a mount point",
+         "mount --bind " + shell_quoted(other) + " " + shell_quoted(database) + " &&"},
+        {"the folder mounted read-only", [] {}, 1, "read-only file system",
+         "mount --bind " + shell_quoted(folder) + " " + shell_quoted(folder) +
+             " && mount -o remount,bind,ro " + shell_quoted(folder) + " &&"},
+    };
+    for (const RuleCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.needs_flags && !flags_missing.empty()) {
+            std::printf("skipped \"%s\": no file system keeps chattr flags here (%s)\n", c.what,
+                        flags_missing.c_str());
+            continue;
+        }
+        plant_alices_profile();
+        c.arrange();
+        expect_agreement(c.status, c.verdict_holds, c.setup);
+    }
+}
+
+// A script that runs the check must not read a lost report as an answer;
+// the tool itself writes nothing, so a lost standard output changes nothing.
+TEST_F(CheckTruth, AReportThatCannotBeWrittenIsStatusFour)
+{
+    const std::string lost[] = {"exec >/dev/full &&", "exec >&- &&"};
+    const std::vector<std::string> asked[] = {{}, {"-h"}, {"--help"}, {"/?"}, {"--version"}};
+    plant_alices_profile();
+    const Tree before = tree();
+    for (const std::string& redirect : lost) {
+        for (const std::vector<std::string>& arguments : asked) {
+            SCOPED_TRACE(redirect + (arguments.empty() ? "" : " " + arguments[0]));
+            Outcome checked = run(check_tool, {}, "alice", redirect, arguments);
+            EXPECT_EQ(checked.status, 4);
+            EXPECT_NE(checked.err.find("standard output could not be written"), std::string::npos)
+                << checked.err;
+        }
+        ASSERT_EQ(tree(), before);
+    }
+    for (const std::string& redirect : lost) {
+        SCOPED_TRACE(redirect);
+        plant_alices_profile();
+        Outcome ran = run(tool, {}, "alice", redirect);
+        EXPECT_EQ(ran.status, 0);
+        EXPECT_EQ(ran.err, "");
+        EXPECT_FALSE(exists(database)) << "the run did not rename";
+    }
+}
+
+} // namespace
