@@ -35,6 +35,15 @@ inline std::string stamp_now()
     return archive_stamp_of(std::time(nullptr));
 }
 
+// `text` as one word of a POSIX shell.
+inline std::string shell_quoted(const std::string& text)
+{
+    std::string quoted = "'";
+    for (char c : text)
+        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
+}
+
 // A profiles folder with two accounts: root, as whom the runs go, and an
 // unprivileged one for what root's rights would hide.
 class HostFaults : public testing::Test {
@@ -104,7 +113,13 @@ class HostFaults : public testing::Test {
         }
         command.push_back(program);
         command.insert(command.end(), arguments.begin(), arguments.end());
-        return spawn_command(command);
+        if (!on_terminal)
+            return spawn_command(command);
+        // script(1) gives the run a pseudo-terminal as its standard output.
+        std::string line;
+        for (const std::string& word : command)
+            line += (line.empty() ? "" : " ") + shell_quoted(word);
+        return spawn_command({"script", "-qec", line, "/dev/null"});
     }
 
     void plant(const std::string& path, const std::string& bytes) { plant_file(path, bytes); }
@@ -113,19 +128,11 @@ class HostFaults : public testing::Test {
 
     TempFolder temp;
     std::map<std::string, std::string> uids = {{"alice", std::to_string(unprivileged_uid)}};
+    bool on_terminal = false;
     std::string tool;
     std::string check_tool;
     std::string profiles;
     std::string passwd;
 };
-
-// `text` as one word of a POSIX shell.
-inline std::string shell_quoted(const std::string& text)
-{
-    std::string quoted = "'";
-    for (char c : text)
-        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return quoted + "'";
-}
 
 #endif

@@ -232,3 +232,78 @@ TEST_F(CheckTruth, AReportThatCannotBeWrittenIsStatusFour)
 }
 
 } // namespace
+
+namespace {
+
+// A name reaches a terminal as characters that cannot control it, and a file
+// as the tool's own bytes.
+TEST_F(CheckTruth, ATerminalIsShownNoControlCharacterOfAName)
+{
+    struct Shown {
+        const char* what;
+        std::string name;
+        std::string on_terminal;
+    };
+    const Shown folders[] = {
+        {"U+009B, an 8-bit CSI, in UTF-8", "a\xc2\x9b[2J", "a\\xc2\\x9b[2J"},
+        {"a lone byte 9B", "b\x9b[2J", "b\\x9b[2J"},
+        {"DEL", "c\x7f", "c\\x7f"},
+        {"U+0085, next line", "d\xc2\x85", "d\\xc2\\x85"},
+        {"an overlong form of a slash", "e\xc0\xaf", "e\\xc0\\xaf"},
+        {"a surrogate in UTF-8", "f\xed\xa0\x80", "f\\xed\\xa0\\x80"},
+        {"a character of two bytes", "g\xc3\xa9", "g\xc3\xa9"},
+        {"a character of four bytes", "h\xf0\x9f\x98\x80", "h\xf0\x9f\x98\x80"},
+        {"a sequence cut short", "i\xe2\x82", "i\\xe2\\x82"},
+    };
+    const std::string root_product = product_of("root");
+    for (const Shown& shown : folders) {
+        SCOPED_TRACE(shown.what);
+        spawn_command({"rm", "-rf", profiles + "/root"});
+        plant(root_product + "/" + shown.name + "/user.mdb", "db");
+        for (int attempt = 0;; attempt++) {
+            ASSERT_LT(attempt, 3) << "every attempt straddled a minute";
+            const std::string stamp = stamp_now();
+            on_terminal = false;
+            Outcome redirected = run(check_tool, {});
+            on_terminal = true;
+            Outcome terminal = run(check_tool, {});
+            on_terminal = false;
+            if (stamp_now() != stamp)
+                continue;
+            EXPECT_EQ(redirected.status, 0) << redirected.out;
+            EXPECT_EQ(terminal.status, 0) << terminal.out;
+            EXPECT_NE(redirected.out.find("data subfolder: " + shown.name + "\n"),
+                      std::string::npos)
+                << redirected.out;
+            // The terminal's copy is the file's, the name escaped, the line
+            // ends as the terminal's line discipline gives them.
+            std::string expected;
+            for (char c : redirected.out)
+                expected += c == '\n' ? std::string("\r\n") : std::string(1, c);
+            for (std::size_t at = expected.find(shown.name); at != std::string::npos;
+                 at = expected.find(shown.name, at + shown.on_terminal.size()))
+                expected.replace(at, shown.name.size(), shown.on_terminal);
+            EXPECT_EQ(terminal.out, expected);
+            break;
+        }
+    }
+
+    // The user name is an outside answer too; this one stops the plan.
+    const std::string hostile = "m\x1b]0;owned\x07";
+    uids[hostile] = "54322";
+    write_file(passwd, read_file(passwd) + hostile + ":x:54322:54322::" + profiles + "/" +
+                           hostile + ":/bin/sh\n");
+    plant(product_of(hostile) + "/1/user.mdb", "db");
+    on_terminal = true;
+    Outcome terminal = run(check_tool, {}, hostile);
+    on_terminal = false;
+    Outcome redirected = run(check_tool, {}, hostile);
+    EXPECT_EQ(terminal.status, 2) << terminal.out;
+    EXPECT_NE(terminal.out.find("user name: m\\x1b]0;owned\\x07\r\n"), std::string::npos)
+        << terminal.out;
+    EXPECT_EQ(terminal.out.find('\x1b'), std::string::npos);
+    EXPECT_NE(redirected.out.find("user name: " + hostile + "\n"), std::string::npos)
+        << redirected.out;
+}
+
+} // namespace
