@@ -12,6 +12,7 @@
 
 #include "archive/run_archive.h"
 #include "check/run_check.h"
+#include "check_capture.h"
 #include "fake_identity.h"
 #include "temp_folder.h"
 #include "windows_name_model.h"
@@ -21,37 +22,6 @@ namespace {
 typedef std::map<std::string, std::string> Tree;
 
 const std::string product = "alice/Application Data/Orvel/Tessaquorin";
-
-struct Captured {
-    int status;
-    std::string out;
-    std::string err;
-};
-
-// Runs the check in this process with its standard output and error caught.
-Captured run_check_captured(std::vector<const char*> arguments)
-{
-    TempFolder capture;
-    const std::string out_path = capture.path + "/out";
-    const std::string err_path = capture.path + "/err";
-    fflush(stdout);
-    fflush(stderr);
-    int saved_out = dup(1);
-    int saved_err = dup(2);
-    int out = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    int err = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    dup2(out, 1);
-    dup2(err, 2);
-    arguments.insert(arguments.begin(), "archive-user-db-check");
-    int status = run_check(static_cast<int>(arguments.size()), arguments.data());
-    dup2(saved_out, 1);
-    dup2(saved_err, 2);
-    close(saved_out);
-    close(saved_err);
-    close(out);
-    close(err);
-    return {status, read_file(out_path), read_file(err_path)};
-}
 
 std::string verdict_of(const std::string& report)
 {

@@ -88,8 +88,8 @@ class CheckTruth : public HostFaults {
 
     // The check as alice, then the tool: the check changes nothing, says
     // `status`, and the run renames the database exactly when that is 0.
-    void expect_agreement(int status, const std::string& verdict_holds,
-                          const std::string& setup = "")
+    void expect_agreement(int status, const std::string& verdict_holds, const std::string& setup,
+                          const std::string& report_holds)
     {
         for (int attempt = 0;; attempt++) {
             ASSERT_LT(attempt, 3) << "every attempt straddled a minute";
@@ -103,6 +103,7 @@ class CheckTruth : public HostFaults {
             EXPECT_EQ(checked.status, status) << checked.out << checked.err;
             EXPECT_NE(verdict_of(checked.out).find(verdict_holds), std::string::npos)
                 << checked.out;
+            EXPECT_NE(checked.out.find(report_holds), std::string::npos) << checked.out;
             EXPECT_EQ(ran.status, 0);
             EXPECT_EQ(ran.out + ran.err, "");
             const bool renamed = !exists(database) && exists(folder + "/user_" + stamp + ".mdb");
@@ -135,6 +136,7 @@ struct RuleCase {
     std::string verdict_holds;
     std::string setup = {}; // in each program's namespace, before it starts
     bool needs_flags = false;
+    std::string report_holds = {};
 };
 
 TEST_F(CheckTruth, TheCheckSaysZeroExactlyWhenTheRunRenames)
@@ -148,9 +150,11 @@ TEST_F(CheckTruth, TheCheckSaysZeroExactlyWhenTheRunRenames)
         {"alice's own folder and file", [] {}, 0, "would rename user.mdb"},
         {"a folder she may not write", [&] { owned("54321", folder, "0555"); }, 1,
          "may not add a file to the folder of user.mdb"},
-        // Renaming needs no listing of the folder.
-        {"a folder she may write and search but not read", [&] { owned("54321", folder, "0300"); },
-         0, "would rename user.mdb"},
+        // Renaming needs no listing of the folder; the archives line says
+        // that the listing failed, and changes nothing else.
+        {"a folder she may write and search but not read",
+         [&] { owned("54321", folder, "0300"); }, 0, "would rename user.mdb", "", false,
+         "\narchives: 1002 could not be listed (error 5)\n"},
         {"a folder she may not search", [&] { owned("54321", folder, "0600"); }, 1,
          "cannot be examined"},
         {"a shared sticky folder and another's file",
@@ -199,7 +203,7 @@ TEST_F(CheckTruth, TheCheckSaysZeroExactlyWhenTheRunRenames)
         }
         plant_alices_profile();
         c.arrange();
-        expect_agreement(c.status, c.verdict_holds, c.setup);
+        expect_agreement(c.status, c.verdict_holds, c.setup, c.report_holds);
     }
 }
 

@@ -1,0 +1,17 @@
+// The check run in the test's own process, its output caught.
+#ifndef TESTS_CHECK_CAPTURE_H
+#define TESTS_CHECK_CAPTURE_H
+
+#include <string>
+#include <vector>
+
+struct Captured {
+    int status;
+    std::string out;
+    std::string err;
+};
+
+// Runs the check with `arguments` and its standard output and error caught.
+Captured run_check_captured(std::vector<const char*> arguments);
+
+#endif
