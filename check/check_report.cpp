@@ -104,13 +104,13 @@ static const char* stop_words(const ArchivePlan& plan)
         break;
     case plan_profiles_directory_unavailable:
         return "the profiles directory cannot be had (the query failed, or its answer is empty or "
-               "longer than 127 bytes)";
+               "longer than 126 characters)";
     case plan_profiles_directory_inexact:
         return "the profiles directory holds a character the ANSI code page lacks, so its ANSI "
                "name stands for another folder";
     case plan_user_name_unavailable:
         return "the user name cannot be had (the query failed, or its answer is empty or longer "
-               "than 127 bytes)";
+               "than 126 characters)";
     case plan_user_name_inexact:
         return "the user name holds a character the ANSI code page lacks, so its ANSI name stands "
                "for another account's folder";

@@ -99,6 +99,15 @@ TEST(CheckAgreement, TheCheckChangesNothingAndSaysWhatTheRunThenDoes)
          "the user name cannot be had",
          "",
          [](FakeIdentity& id) { id.user_query_fails = true; }},
+        // The query is given 127 characters, its NUL among them.
+        {"a user name of 127 characters",
+         {{db, "db"}},
+         {},
+         2,
+         "the user name cannot be had (the query failed, or its answer is empty or longer than "
+         "126 characters)",
+         "",
+         [](FakeIdentity& id) { id.user_name = std::string(127, 'u'); }},
         {"the profiles directory holds a backslash",
          {{db, "db"}},
          {},
