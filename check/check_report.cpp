@@ -262,8 +262,8 @@ static SizeText size_words(std::uint64_t bytes)
     }
     const std::uint64_t whole = bytes / scale + (bytes % scale >= scale / 2 && unit != 0);
     SizeText size;
-    int written = std::snprintf(size.text, sizeof size.text, "%s%s", decimal(whole).text,
-                                units[unit]);
+    int written =
+        std::snprintf(size.text, sizeof size.text, "%s%s", decimal(whole).text, units[unit]);
     if (written < 0 || static_cast<std::size_t>(written) >= sizeof size.text)
         size.text[0] = '\0';
     return size;
@@ -292,9 +292,9 @@ static void report_archives(const ArchivePlan& plan, const ArchiveListing& archi
                                 at.day, at.hour, at.minute);
     if (written < 0 || static_cast<std::size_t>(written) >= sizeof when)
         when[0] = '\0';
-    write_line(standard_output, {"archives: ", decimal(archives.count).text, " in ", folder,
-                                 ", newest ", archives.newest, " (", when, "), ",
-                                 size_words(archives.bytes).text, " in all"});
+    write_line(standard_output,
+               {"archives: ", decimal(archives.count).text, " in ", folder, ", newest ",
+                archives.newest, " (", when, "), ", size_words(archives.bytes).text, " in all"});
 }
 
 CheckStatus report_plan(const ArchivePlan& plan, const RenameProspect& prospect,

@@ -58,9 +58,9 @@ static RenameAccess refusal_of(DWORD error, bool of_folder)
 static bool can_open(const char* path, DWORD access, DWORD flags, bool of_folder,
                      RenameProspect& prospect)
 {
-    HANDLE opened = CreateFileA(path, access,
-                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                OPEN_EXISTING, flags, nullptr);
+    HANDLE opened =
+        CreateFileA(path, access, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                    OPEN_EXISTING, flags, nullptr);
     if (opened != INVALID_HANDLE_VALUE) {
         CloseHandle(opened);
         return true;

@@ -13,15 +13,15 @@ enum ArchiveNameState { archive_name_free, archive_name_taken, archive_name_unre
 enum RenameAccess {
     rename_access_not_tried,
     rename_access_granted,
-    rename_access_held_open,       // another program holds the file without delete sharing
-    rename_access_denied,          // this account may not move the file
-    rename_access_file_protected,  // the file is immutable or append-only
-    rename_access_mount_point,     // something is mounted on the file
-    rename_access_folder_denied,   // this account may not add a name to the folder
+    rename_access_held_open,        // another program holds the file without delete sharing
+    rename_access_denied,           // this account may not move the file
+    rename_access_file_protected,   // the file is immutable or append-only
+    rename_access_mount_point,      // something is mounted on the file
+    rename_access_folder_denied,    // this account may not add a name to the folder
     rename_access_folder_protected, // the folder is immutable or append-only
-    rename_access_write_protected, // a read-only medium or file system
-    rename_access_file_unknown,    // the file cannot be opened for the rename: `error`
-    rename_access_folder_unknown,  // the folder cannot be opened for the rename: `error`
+    rename_access_write_protected,  // a read-only medium or file system
+    rename_access_file_unknown,     // the file cannot be opened for the rename: `error`
+    rename_access_folder_unknown,   // the folder cannot be opened for the rename: `error`
 };
 
 struct RenameProspect {

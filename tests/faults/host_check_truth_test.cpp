@@ -72,10 +72,7 @@ class CheckTruth : public HostFaults {
         return still.empty() ? "" : why + "; on ext4 too: " + still;
     }
 
-    void unfreeze() const
-    {
-        spawn_command({"chattr", "-R", "-i", "-a", profiles});
-    }
+    void unfreeze() const { spawn_command({"chattr", "-R", "-i", "-a", profiles}); }
 
     void plant_alices_profile()
     {
@@ -152,9 +149,8 @@ TEST_F(CheckTruth, TheCheckSaysZeroExactlyWhenTheRunRenames)
          "may not add a file to the folder of user.mdb"},
         // Renaming needs no listing of the folder; the archives line says
         // that the listing failed, and changes nothing else.
-        {"a folder she may write and search but not read",
-         [&] { owned("54321", folder, "0300"); }, 0, "would rename user.mdb", "", false,
-         "\narchives: 1002 could not be listed (error 5)\n"},
+        {"a folder she may write and search but not read", [&] { owned("54321", folder, "0300"); },
+         0, "would rename user.mdb", "", false, "\narchives: 1002 could not be listed (error 5)\n"},
         {"a folder she may not search", [&] { owned("54321", folder, "0600"); }, 1,
          "cannot be examined"},
         {"a shared sticky folder and another's file",
@@ -177,16 +173,31 @@ TEST_F(CheckTruth, TheCheckSaysZeroExactlyWhenTheRunRenames)
              must({"chown", "0", database});
          },
          0, "would rename user.mdb"},
-        {"a file she may neither read nor write", [&] { must({"chmod", "0000", database}); }, 0,
-         "would rename user.mdb"},
-        {"an immutable file", [&] { must({"chattr", "+i", database}); }, 1,
-         "user.mdb is immutable or append-only", "", true},
-        {"an append-only file", [&] { must({"chattr", "+a", database}); }, 1,
-         "user.mdb is immutable or append-only", "", true},
-        {"an append-only folder", [&] { must({"chattr", "+a", folder}); }, 1,
-         "the folder of user.mdb is immutable or append-only", "", true},
-        {"an immutable folder", [&] { must({"chattr", "+i", folder}); }, 1,
-         "the folder of user.mdb is immutable or append-only", "", true},
+        {"a file she may neither read nor write",
+         [&] {
+             must({"chmod", "0000", database});
+         },
+         0, "would rename user.mdb"},
+        {"an immutable file",
+         [&] {
+             must({"chattr", "+i", database});
+         },
+         1, "user.mdb is immutable or append-only", "", true},
+        {"an append-only file",
+         [&] {
+             must({"chattr", "+a", database});
+         },
+         1, "user.mdb is immutable or append-only", "", true},
+        {"an append-only folder",
+         [&] {
+             must({"chattr", "+a", folder});
+         },
+         1, "the folder of user.mdb is immutable or append-only", "", true},
+        {"an immutable folder",
+         [&] {
+             must({"chattr", "+i", folder});
+         },
+         1, "the folder of user.mdb is immutable or append-only", "", true},
         {"a file bind-mounted on user.mdb", [&] { write_file(other, "mounted"); }, 1,
          "user.mdb is a mount point",
          "mount --bind " + shell_quoted(other) + " " + shell_quoted(database) + " &&"},
@@ -295,8 +306,8 @@ TEST_F(CheckTruth, ATerminalIsShownNoControlCharacterOfAName)
     // The user name is an outside answer too; this one stops the plan.
     const std::string hostile = "m\x1b]0;owned\x07";
     uids[hostile] = "54322";
-    write_file(passwd, read_file(passwd) + hostile + ":x:54322:54322::" + profiles + "/" +
-                           hostile + ":/bin/sh\n");
+    write_file(passwd, read_file(passwd) + hostile + ":x:54322:54322::" + profiles + "/" + hostile +
+                           ":/bin/sh\n");
     plant(product_of(hostile) + "/1/user.mdb", "db");
     on_terminal = true;
     Outcome terminal = run(check_tool, {}, hostile);

@@ -65,17 +65,16 @@ TEST_F(WineEndToEnd, AConsoleIsShownEscapesWhereAFileGetsTheBytes)
         {"code page 1252's undefined 8D, a C1 control on the console", "c1a",
          in_product("c1a", "zz\xc2\x8d/user.mdb"), "data subfolder: zz\x8d",
          "data subfolder: zz\\x8d", "\xc2\x8d"},
-        {"undefined 9D", "c1b", in_product("c1b", "zz\xc2\x9d/user.mdb"),
-         "data subfolder: zz\x9d", "data subfolder: zz\\x9d", "\xc2\x9d"},
-        {"undefined 81", "c1c", in_product("c1c", "zz\xc2\x81/user.mdb"),
-         "data subfolder: zz\x81", "data subfolder: zz\\x81", "\xc2\x81"},
+        {"undefined 9D", "c1b", in_product("c1b", "zz\xc2\x9d/user.mdb"), "data subfolder: zz\x9d",
+         "data subfolder: zz\\x9d", "\xc2\x9d"},
+        {"undefined 81", "c1c", in_product("c1c", "zz\xc2\x81/user.mdb"), "data subfolder: zz\x81",
+         "data subfolder: zz\\x81", "\xc2\x81"},
         // Byte 9B of code page 1252 is a printable character.
         {"9B, a single right angle quotation mark", "c1d",
          in_product("c1d", "zz\xe2\x80\xba/user.mdb"), "data subfolder: zz\x9b",
          "data subfolder: zz\xe2\x80\xba", "\\x9b"},
-        {"a user name holding a C1 control", "u\xc2\x9d",
-         in_product("u\xc2\x9d", "1/user.mdb"), "user name: u\x9d", "user name: u\\x9d",
-         "\xc2\x9d"},
+        {"a user name holding a C1 control", "u\xc2\x9d", in_product("u\xc2\x9d", "1/user.mdb"),
+         "user name: u\x9d", "user name: u\\x9d", "\xc2\x9d"},
     };
     for (const Shown& c : cases) {
         SCOPED_TRACE(c.what);
@@ -130,8 +129,7 @@ TEST_F(WineEndToEnd, TheArchivesLineCountsWhatEarlierRunsLeft)
     remove_planted();
     plant({{in_product(user, "1002/user.mdb"), file, "db"}});
     checked = run_under_wine({check_tool}, user);
-    EXPECT_NE(checked.out.find("\r\narchives: none in 1002\r\n"), std::string::npos)
-        << checked.out;
+    EXPECT_NE(checked.out.find("\r\narchives: none in 1002\r\n"), std::string::npos) << checked.out;
 }
 
 // Windows renames a folder only where it may add a subfolder: the check
