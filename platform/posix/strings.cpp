@@ -140,7 +140,7 @@ static int utf8_character(const unsigned char* narrow, int room, unsigned long& 
         length = 4;
     if (length == 0 || length > room)
         return 0;
-    character = length == 1 ? lead : lead & (0x7F >> length);
+    character = length == 1 ? lead : static_cast<unsigned long>(lead & (0x7F >> length));
     for (int i = 1; i < length; i++) {
         if ((narrow[i] & 0xC0) != 0x80)
             return 0;
