@@ -29,14 +29,35 @@ static bool archive_stamp_of(const char* name, LocalStamp& stamp)
            read_digits(name + 16, 2, stamp.minute) && is_calendar_stamp(stamp);
 }
 
-static void count_entry(const WIN32_FIND_DATAA& entry, ArchiveListing& listing)
+// The archive's size, by its path: the folder pattern with its name in place
+// of the wildcard.
+static bool size_of(const PathBuffer& pattern, const char* name, std::uint64_t& size)
+{
+    PathBuffer path = pattern;
+    std::size_t folder_length = std::strlen(path.text) - 1;
+    if (folder_length + archive_name_length >= sizeof path.text)
+        return false;
+    std::memcpy(path.text + folder_length, name, archive_name_length + 1);
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    if (!GetFileAttributesExA(path.text, GetFileExInfoStandard, &data))
+        return false;
+    size = static_cast<std::uint64_t>(data.nFileSizeHigh) << 32 | data.nFileSizeLow;
+    return true;
+}
+
+static void count_entry(const PathBuffer& pattern, const WIN32_FIND_DATAA& entry,
+                        ArchiveListing& listing)
 {
     LocalStamp stamp;
     if ((entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ||
         !archive_stamp_of(entry.cFileName, stamp))
         return;
     listing.count++;
-    listing.bytes += static_cast<std::uint64_t>(entry.nFileSizeHigh) << 32 | entry.nFileSizeLow;
+    std::uint64_t size = 0;
+    if (size_of(pattern, entry.cFileName, size))
+        listing.bytes += size;
+    else
+        listing.unsized++;
     // Names of one length and form: byte order is time order.
     if (std::strcmp(entry.cFileName, listing.newest) > 0) {
         std::memcpy(listing.newest, entry.cFileName, archive_name_length + 1);
@@ -73,7 +94,7 @@ void list_archives(const ArchivePlan& plan, ArchiveListing& listing)
         return;
     }
     do
-        count_entry(entry, listing);
+        count_entry(pattern, entry, listing);
     while (FindNextFileA(search, &entry));
     listing.error = GetLastError();
     listing.complete = listing.error == ERROR_NO_MORE_FILES;

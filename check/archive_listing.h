@@ -11,8 +11,9 @@ struct ArchiveListing {
     bool looked;   // false: the plan names no folder to list
     bool complete; // false: the listing failed, `error` says why
     std::uint32_t count;
-    std::uint64_t bytes; // their sizes together
-    char newest[23];     // the name that sorts last, empty for none
+    std::uint64_t bytes;   // their sizes together
+    std::uint32_t unsized; // archives whose size could not be read, not in `bytes`
+    char newest[23];       // the name that sorts last, empty for none
     LocalStamp newest_stamp;
     std::uint32_t error;
 };
@@ -20,7 +21,8 @@ struct ArchiveListing {
 // Lists the database's folder once and counts the files named exactly as a
 // run names an archive, "user_YYYYMMDD_HHMM.mdb" with a calendar moment;
 // every other name is passed over. Keeps nothing of the listing but the
-// newest name, the count and the sizes.
+// newest name, the count and the sizes, which it asks of each archive: a
+// listing of the host gives none.
 void list_archives(const ArchivePlan& plan, ArchiveListing& listing);
 
 #endif

@@ -294,7 +294,10 @@ static void report_archives(const ArchivePlan& plan, const ArchiveListing& archi
         when[0] = '\0';
     write_line(standard_output,
                {"archives: ", decimal(archives.count).text, " in ", folder, ", newest ",
-                archives.newest, " (", when, "), ", size_words(archives.bytes).text, " in all"});
+                archives.newest, " (", when, "), ", size_words(archives.bytes).text, " in all",
+                archives.unsized != 0 ? " but " : "",
+                archives.unsized != 0 ? decimal(archives.unsized).text : "",
+                archives.unsized != 0 ? " whose size could not be read" : ""});
 }
 
 CheckStatus report_plan(const ArchivePlan& plan, const RenameProspect& prospect,

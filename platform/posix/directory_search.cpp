@@ -47,27 +47,6 @@ static bool attributes_of(int folder, const char* name, unsigned char type, DWOR
     return true;
 }
 
-static void set_size(WIN32_FIND_DATAA* entry, off_t size)
-{
-    const std::uint64_t bytes = static_cast<std::uint64_t>(size);
-    entry->nFileSizeHigh = static_cast<DWORD>(bytes >> 32);
-    entry->nFileSizeLow = static_cast<DWORD>(bytes & 0xFFFFFFFFu);
-}
-
-// A plain file's size, as Windows lists it; any other entry's is 0, and so
-// is that of a file that cannot be looked at (a run needs no size, and its
-// listing goes on). Only plain files are looked at: a folder of folders is
-// listed without a stat.
-static void size_of(int folder, const char* name, unsigned char type, WIN32_FIND_DATAA* entry)
-{
-    set_size(entry, 0);
-    if (type != DT_REG && type != DT_UNKNOWN)
-        return;
-    struct stat status;
-    if (fstatat(folder, name, &status, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(status.st_mode))
-        set_size(entry, status.st_size);
-}
-
 // readdir(3) tells its end from its failure only through errno.
 static bool deliver_next(DIR* directory, WIN32_FIND_DATAA* entry)
 {
@@ -82,7 +61,6 @@ static bool deliver_next(DIR* directory, WIN32_FIND_DATAA* entry)
     }
 
     std::memcpy(entry->cFileName, found->d_name, std::strlen(found->d_name) + 1);
-    size_of(dirfd(directory), found->d_name, found->d_type, entry);
     return attributes_of(dirfd(directory), found->d_name, found->d_type, entry->dwFileAttributes);
 }
 
@@ -126,8 +104,6 @@ static HANDLE look_up(const char* path, WIN32_FIND_DATAA* entry)
     unsigned char type = S_ISDIR(status.st_mode)   ? DT_DIR
                          : S_ISLNK(status.st_mode) ? DT_LNK
                                                    : DT_REG;
-    if (S_ISREG(status.st_mode))
-        set_size(entry, status.st_size);
     if (!attributes_of(AT_FDCWD, path, type, entry->dwFileAttributes))
         return INVALID_HANDLE_VALUE;
     return &one_name_search;

@@ -54,12 +54,9 @@ struct SYSTEMTIME {
     WORD wMilliseconds;
 };
 
-// One entry of a directory search: the folder bit, a file's size and the
-// entry's name.
+// One entry of a directory search: the folder bit and the entry's name.
 struct WIN32_FIND_DATAA {
     DWORD dwFileAttributes;
-    DWORD nFileSizeHigh;
-    DWORD nFileSizeLow;
     char cFileName[MAX_PATH];
 };
 
@@ -109,6 +106,17 @@ BOOL MoveFileA(const char* existing, const char* new_name);
 // FILE_ATTRIBUTE_DIRECTORY for a folder, FILE_ATTRIBUTE_NORMAL for anything
 // else; a symbolic link is reported as itself, as a rename would move it.
 DWORD GetFileAttributesA(const char* path);
+
+// The same, and a file's size (0 for anything but a plain file), for a look
+// at one name: a listing gives no sizes, so that it asks nothing of its
+// entries but their names and types.
+enum GET_FILEEX_INFO_LEVELS { GetFileExInfoStandard };
+struct WIN32_FILE_ATTRIBUTE_DATA {
+    DWORD dwFileAttributes;
+    DWORD nFileSizeHigh;
+    DWORD nFileSizeLow;
+};
+BOOL GetFileAttributesExA(const char* path, GET_FILEEX_INFO_LEVELS level, void* information);
 
 // Only what a look at whether a rename could go through needs, answered by
 // rename(2)'s rules, never blocking, reading or changing anything: DELETE
