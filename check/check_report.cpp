@@ -52,10 +52,47 @@ static void report_product_folder(const ArchivePlan& plan)
                                  ", qualifying: ", decimal(listing.qualifying).text, ")"});
 }
 
+// The folder that sorts last, named, and what about it stopped the plan.
+static void report_unusable_subfolder(const SelectionReport& selection)
+{
+    const char* last = selection.last_name.text;
+    const char* cut = selection.last_name_cut ? "..." : "";
+    switch (selection.outcome) {
+    case selection_chosen:
+        break;
+    case selection_name_too_long:
+        write_line(standard_output, {"data subfolder: ", last, cut,
+                                     " (sorts last; its name is longer than 127 bytes)"});
+        return;
+    case selection_name_unaddressable:
+        write_line(standard_output,
+                   {"data subfolder: ", last, " (sorts last; Windows reads this name as another)"});
+        return;
+    case selection_name_ambiguous:
+        write_line(standard_output, {"data subfolder: ", last, " (sorts last; ",
+                                     selection.twin_name.text, " is the same name to Windows)"});
+        return;
+    case selection_name_misaddressed:
+        write_line(standard_output,
+                   {"data subfolder: ", last,
+                    " (sorts last; looked up by this name, it finds another entry or none)"});
+        return;
+    case selection_listing_failed:
+        if (last[0] != '\0') {
+            write_line(standard_output,
+                       {"data subfolder: ", last,
+                        " (sorts last; the listing that looked for its twins failed)"});
+            return;
+        }
+        break;
+    }
+    write_line(standard_output, {"data subfolder: (the one that sorts last is not known)"});
+}
+
 static void report_subfolder(const ArchivePlan& plan)
 {
     if (plan.outcome == plan_subfolder_unusable) {
-        write_line(standard_output, {"data subfolder: (the one that sorts last cannot be used)"});
+        report_unusable_subfolder(plan.selection);
         return;
     }
     if (plan.subfolder_name.text[0] == '\0') {

@@ -126,17 +126,34 @@ static bool write_text(OutputStream stream, char* line, std::size_t length)
     return written;
 }
 
+// A line end inside a piece (a name no Windows file can bear, listed on the
+// host) would split one fact into two lines, and could forge the next one:
+// it is escaped wherever the line goes.
+static bool is_line_end(char byte)
+{
+    return byte == '\n' || byte == '\r';
+}
+
 bool write_line(OutputStream stream, std::initializer_list<const char*> pieces)
 {
+    static const char digits[] = "0123456789abcdef";
     char line[line_room + line_end_length];
     std::size_t length = 0;
     for (const char* piece : pieces) {
         for (const char* next = piece; *next != '\0'; next++) {
-            if (length + 1 >= line_room) {
+            const std::size_t needed = is_line_end(*next) ? 4 : 1;
+            if (length + needed >= line_room) {
                 note_loss(stream, ERROR_INSUFFICIENT_BUFFER);
                 return false;
             }
-            line[length++] = *next;
+            if (!is_line_end(*next)) {
+                line[length++] = *next;
+                continue;
+            }
+            line[length++] = '\\';
+            line[length++] = 'x';
+            line[length++] = '0';
+            line[length++] = digits[*next & 0xF];
         }
     }
     return write_text(stream, line, length);

@@ -247,6 +247,57 @@ TEST(CheckAgreement, ReportsEachFactOnALineOfItsOwnInOrder)
                   "verdict: a run now would rename user.mdb to user_20240307_0905.mdb\n");
 }
 
+// A stop names the entry that decided it, on the line where the plan
+// stopped: the folder that sorts last, and its twin where there is one.
+TEST(CheckAgreement, AStopNamesTheFolderThatDecidedIt)
+{
+    struct NamedStop {
+        const char* what;
+        std::vector<std::string> folders; // below the product folder
+        std::vector<std::string> files;
+        std::string line;
+    };
+    const std::string long_name(130, 'z');
+    const NamedStop cases[] = {
+        {"a trailing dot",
+         {"1001", "zzz", "zzz."},
+         {},
+         "data subfolder: zzz. (sorts last; "
+         "Windows reads this name as another)"},
+        {"a twin, letter case aside",
+         {"1001", "abc"},
+         {"ABC"},
+         "data subfolder: abc (sorts last; ABC is the same name to Windows)"},
+        {"a name too long",
+         {"1001", long_name},
+         {},
+         "data subfolder: " + long_name.substr(0, 127) +
+             "... (sorts last; its name is longer than 127 bytes)"},
+        // One fact a line, wherever the report goes: a line end in a name
+        // cannot start a line of its own.
+        {"a line end in the name",
+         {"1001", "z\nverdict: a run now would rename"},
+         {},
+         "data subfolder: z\\x0averdict: a run now would rename (sorts last; Windows reads "
+         "this name as another)"},
+    };
+    for (const NamedStop& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder temp;
+        reset_fake_identity(temp.path);
+        for (const std::string& folder : c.folders)
+            plant_file(temp.path + "/" + product + "/" + folder + "/user.mdb", folder);
+        for (const std::string& file : c.files)
+            plant_file(temp.path + "/" + product + "/" + file, "a file");
+
+        Captured check = run_check_captured({});
+        EXPECT_EQ(check.status, 2) << check.out;
+        EXPECT_NE(check.out.find("\n" + c.line + "\n"), std::string::npos) << check.out;
+        EXPECT_EQ(check.out.find("\nverdict: a run now would rename"), std::string::npos)
+            << check.out;
+    }
+}
+
 TEST(CheckAgreement, ArgumentsAreHelpVersionOrAUsageError)
 {
     struct ArgumentCase {
