@@ -204,6 +204,12 @@ TEST_F(WineMsi, UpgradesInPlaceAndRefusesADowngrade)
 
     Outcome downgraded = msiexec({"/i", z_drive_path_of(msi)});
     EXPECT_NE(downgraded.status, 0) << "an older version installed over a newer one";
+    // What Windows shows then; Wine's quiet msiexec shows and logs nothing.
+    Outcome condition = spawn_command({"msiinfo", "export", msi, "LaunchCondition"});
+    EXPECT_NE(condition.out.find("NOT WIX_DOWNGRADE_DETECTED\tA newer version of archive-user-db "
+                                 "is already installed"),
+              std::string::npos)
+        << condition.out << condition.err;
     EXPECT_EQ(product_entries(), newer);
     expect_installed(folder, next_build + "/msi-files");
 
