@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "archive/run_archive.h"
+#include "archive_version.h"
 #include "check/run_check.h"
 #include "check_capture.h"
 #include "fake_identity.h"
@@ -308,9 +309,12 @@ TEST(CheckAgreement, ArgumentsAreHelpVersionOrAUsageError)
     };
     const std::string usage = "usage: archive-user-db-check [-h | --help | /? | --version]\n";
     const ArgumentCase cases[] = {
-        {{"-h"}, 0, usage, ""}, {{"--help"}, 0, usage, ""},
-        {{"/?"}, 0, usage, ""}, {{"--version"}, 0, "archive-user-db-check 1.0.0\n", ""},
-        {{"-x"}, 3, "", usage}, {{"--help", "--version"}, 3, "", usage},
+        {{"-h"}, 0, usage, ""},
+        {{"--help"}, 0, usage, ""},
+        {{"/?"}, 0, usage, ""},
+        {{"--version"}, 0, std::string("archive-user-db-check ") + archive_version + "\n", ""},
+        {{"-x"}, 3, "", usage},
+        {{"--help", "--version"}, 3, "", usage},
         {{""}, 3, "", usage},
     };
     TempFolder temp;

@@ -342,12 +342,6 @@ class WineDeployment : public WineEndToEnd {
         WineEndToEnd::TearDown();
     }
 
-    static void restart_wine_server()
-    {
-        spawn({wineserver, "--kill"}, "root");
-        ASSERT_EQ(spawn({wineserver, "--persistent"}, "root").status, 0);
-    }
-
     std::string installed;
 };
 
@@ -410,20 +404,8 @@ TEST_F(WineDeployment, TheRunKeyArchivesAtStartAndIsRemovedAgain)
         run_under_wine({"reg", "import", z_drive_path_of(deploy + "/install-run-key.reg")}, "root");
     ASSERT_EQ(imported.status, 0) << imported.err;
 
-    restart_wine_server();
-    std::time_t started = std::time(nullptr);
-    Outcome boot = run_under_wine({"wineboot"}, "runkey");
-    EXPECT_EQ(boot.status, 0) << boot.err;
-    bool archived = false;
-    for (int waited = 0; waited < 100 && !archived; waited++) {
-        archived = !exists(users + "/" + db);
-        usleep(100 * 1000);
-    }
-    std::time_t ended = std::time(nullptr);
-    EXPECT_TRUE(archived) << "the Run entry did not archive the database";
-    const std::string base = users + "/" + db.substr(0, db.size() - 4);
-    EXPECT_TRUE(exists(base + "_" + stamp_of(started) + ".mdb") ||
-                exists(base + "_" + stamp_of(ended) + ".mdb"));
+    EXPECT_TRUE(logon_archives(users, db, "runkey"))
+        << "the Run entry did not archive the database";
 
     Outcome removed =
         run_under_wine({"reg", "import", z_drive_path_of(deploy + "/remove-run-key.reg")}, "root");

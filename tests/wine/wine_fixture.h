@@ -287,4 +287,30 @@ inline std::string z_drive_path_of(const std::string& path)
 
 inline const std::string deploy = ARCHIVE_DEPLOY_DIR;
 
+inline void restart_wine_server()
+{
+    spawn({wineserver, "--kill"}, "root");
+    ASSERT_EQ(spawn({wineserver, "--persistent"}, "root").status, 0);
+}
+
+// Whether a logon of `user` archives the planted database `db` (below
+// drive_c/users): wineboot runs the machine's Run entries, as Windows does
+// at logon, on a fresh server.
+inline bool logon_archives(const std::string& users, const std::string& db, const std::string& user)
+{
+    restart_wine_server();
+    std::time_t started = std::time(nullptr);
+    Outcome boot = run_under_wine({"wineboot"}, user);
+    EXPECT_EQ(boot.status, 0) << boot.err;
+    bool gone = false;
+    for (int waited = 0; waited < 100 && !gone; waited++) {
+        gone = !exists(users + "/" + db);
+        usleep(100 * 1000);
+    }
+    std::time_t ended = std::time(nullptr);
+    const std::string base = users + "/" + db.substr(0, db.size() - 4);
+    return gone && (exists(base + "_" + stamp_of(started) + ".mdb") ||
+                    exists(base + "_" + stamp_of(ended) + ".mdb"));
+}
+
 #endif
