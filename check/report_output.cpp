@@ -129,9 +129,9 @@ static bool write_text(OutputStream stream, char* line, std::size_t length)
 // A line end inside a piece (a name no Windows file can bear, listed on the
 // host) would split one fact into two lines, and could forge the next one:
 // it is escaped wherever the line goes.
-static bool is_line_end(char byte)
+static bool is_line_end(char value)
 {
-    return byte == '\n' || byte == '\r';
+    return value == '\n' || value == '\r';
 }
 
 bool write_line(OutputStream stream, std::initializer_list<const char*> pieces)
