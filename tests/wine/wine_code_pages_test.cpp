@@ -1,0 +1,151 @@
+// The shipped programs under the ANSI code pages of East Asian Windows, whose
+// characters are two bytes: a lead byte of 0x81 or above and a trail byte that
+// can be `\`, `|` or an ASCII letter. Wine takes each process's ANSI code page
+// from that process's locale, so one prefix serves every code page: each case
+// runs the check and the tool with the locale of its code page.
+#include "wine_fixture.h"
+
+namespace {
+
+// The locales, made for the run in a folder of the suite's own.
+const char* const locales[] = {"ja_JP", "ko_KR", "zh_TW", "zh_CN"};
+
+class WineCodePages : public WineEndToEnd {
+  protected:
+    static void SetUpTestSuite()
+    {
+        locale_folder = new TempFolder;
+        std::string script = "pids=; for l in";
+        for (const char* locale : locales)
+            script += std::string(" ") + locale;
+        script += "; do localedef -i $l -f UTF-8 \"$0/$l.UTF-8\" & pids=\"$pids $!\"; done; "
+                  "for p in $pids; do wait $p || exit 1; done";
+        Outcome made = spawn({"/bin/sh", "-c", script, locale_folder->path}, "root");
+        ASSERT_EQ(made.status, 0) << made.out << made.err;
+    }
+
+    static void TearDownTestSuite()
+    {
+        delete locale_folder;
+        locale_folder = nullptr;
+    }
+
+    // The case with the ANSI code page of `locale` ("C.UTF-8" gives 1252).
+    void check_in(const std::string& locale, const WineCase& c)
+    {
+        SCOPED_TRACE(locale);
+        ASSERT_NE(locale_folder, nullptr);
+        setenv("LOCPATH", locale_folder->path.c_str(), 1);
+        setenv("LC_ALL", locale.c_str(), 1);
+        check(c);
+        setenv("LC_ALL", "C.UTF-8", 1);
+        unsetenv("LOCPATH");
+    }
+
+    static TempFolder* locale_folder;
+};
+
+TempFolder* WineCodePages::locale_folder = nullptr;
+
+struct CodePageCase {
+    const char* locale;
+    WineCase wine_case;
+};
+
+// A data subfolder of `user` holding a database of its own.
+Planted database_in(const std::string& user, const std::string& folder)
+{
+    return {in_product(user, folder + "/user.mdb"), file, "the database of " + folder};
+}
+
+// A case in which `last` is archived: its name, as the check reports it
+// redirected, is `ansi`, the code page's bytes.
+WineCase archives(const char* what, const std::string& user, const std::string& lesser,
+                  const std::string& last, const std::string& ansi)
+{
+    return {what,
+            user,
+            {database_in(user, lesser), database_in(user, last)},
+            in_product(user, last + "/user.mdb"),
+            0,
+            {},
+            {},
+            "\ndata subfolder: " + ansi + "\n"};
+}
+
+// A case in which the run stops with nothing changed, the check saying why.
+WineCase stops(const char* what, const std::string& user, const std::string& lesser,
+               const std::string& last, const std::string& reason)
+{
+    return {what, user,  {database_in(user, lesser), database_in(user, last)}, "", 2, {},
+            {},   reason};
+}
+
+const std::string stop_words = "\nverdict: a run now would stop before renaming: ";
+const std::string unaddressable = stop_words + "the data subfolder that sorts last has a name";
+const std::string ambiguous = stop_words + "another entry of the product folder has the same name";
+
+TEST_F(WineCodePages, NamesAreReadCharacterByCharacter)
+{
+    const CodePageCase cases[] = {
+        // 932, Japanese.
+        {"ja_JP.UTF-8", archives("ソ's trail byte is a backslash", "sofuto", "1001", "ソフト",
+                                 "\x83\x5c\x83\x74\x83\x67")},
+        {"ja_JP.UTF-8", archives("ポ's trail byte is a vertical bar", "poru", "1001", "ポール",
+                                 "\x83\x7c\x81\x5b\x83\x8b")},
+        {"ja_JP.UTF-8",
+         archives("表's trail byte is a backslash", "hyo", "1001", "表", "\x95\x5c")},
+        {"ja_JP.UTF-8",
+         archives("能's trail byte is a backslash", "noto", "1001", "能登", "\x94\x5c\x93\x6f")},
+        {"ja_JP.UTF-8", archives("ア and ヂ differ in a trail byte A and a: two names", "kana",
+                                 "ア", "ヂ", "\x83\x61")},
+        {"ja_JP.UTF-8", archives("the code page's order: ア (83 41) after Ｂ (82 61)", "order",
+                                 "Ｂ", "ア", "\x83\x41")},
+        {"ja_JP.UTF-8",
+         stops("a trailing dot after a trail byte", "jdot", "ソフト", "ソフト.", unaddressable)},
+        {"ja_JP.UTF-8", stops("a trailing space after a trail byte", "jspace", "ソフト", "ソフト ",
+                              unaddressable)},
+        {"ja_JP.UTF-8",
+         stops("a wildcard after a trail byte", "jwild", "1001", "ソ*", unaddressable)},
+        {"ja_JP.UTF-8", stops("twins letter case aside, after a letter trail byte", "jtwin", "ヂA",
+                              "ヂa", ambiguous)},
+        // 949, Korean: trail bytes are letters, never a backslash or a bar.
+        {"ko_KR.UTF-8",
+         archives("갂 and 갵 differ in a trail byte A and a", "hangul1", "갂", "갵", "\x81\x61")},
+        {"ko_KR.UTF-8",
+         archives("갴 and 걕 differ in a trail byte Z and z", "hangul2", "갴", "걕", "\x81\x7a")},
+        {"ko_KR.UTF-8", stops("twins letter case aside, after a letter trail byte", "ktwin", "갂X",
+                              "갂x", ambiguous)},
+        // 950, Traditional Chinese (Big5).
+        {"zh_TW.UTF-8",
+         archives("許's trail byte is a backslash", "big5a", "1001", "許", "\xb3\x5c")},
+        {"zh_TW.UTF-8",
+         archives("四's trail byte is a vertical bar", "big5b", "1001", "四", "\xa5\x7c")},
+        {"zh_TW.UTF-8",
+         archives("乙 and 兀 differ in a trail byte A and a", "big5c", "乙", "兀", "\xa4\x61")},
+        {"zh_TW.UTF-8",
+         stops("a trailing dot after a trail byte", "tdot", "1001", "許.", unaddressable)},
+        // Both are A1 FC in this code page: the same characters to the tool.
+        {"zh_TW.UTF-8",
+         stops("‖ and ∥ are one name in the code page", "tsame", "‖", "∥", stop_words)},
+        // 936, Simplified Chinese (GBK).
+        {"zh_CN.UTF-8",
+         archives("乗's trail byte is a backslash", "gbk1", "1001", "乗", "\x81\x5c")},
+        {"zh_CN.UTF-8",
+         archives("亅's trail byte is a vertical bar", "gbk2", "1001", "亅", "\x81\x7c")},
+        {"zh_CN.UTF-8",
+         archives("丄 and 乤 differ in a trail byte A and a", "gbk3", "丄", "乤", "\x81\x61")},
+        {"zh_CN.UTF-8", stops("twins letter case aside, after a backslash trail byte", "ctwin",
+                              "乗K", "乗k", ambiguous)},
+        // 1252: names the ANSI calls list through a look-alike (Ω lists as O)
+        // must address the very folder they were listed for.
+        {"C.UTF-8",
+         stops("Ωé lists as Oé, which Windows finds as OÉ", "omega1", "OÉ", "Ωé", stop_words)},
+        {"C.UTF-8",
+         stops("zzΩ lists as zzO, which is not there", "omega2", "1001", "zzΩ", stop_words)},
+    };
+    for (const CodePageCase& c : cases)
+        check_in(c.locale, c.wine_case);
+}
+
+} // namespace
