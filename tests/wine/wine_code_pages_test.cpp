@@ -7,7 +7,12 @@
 
 namespace {
 
-// The locales, made for the run in a folder of the suite's own.
+// The locales of the code pages, made for the run in a folder of the
+// suite's own. Wine takes the ANSI code page from the locale's name (ja_JP
+// gives 932) and the encoding of the names on disk from its definitions,
+// which must be there: one locale of the C definitions in UTF-8 serves under
+// every name, at a fifth of the cost of making the four. Its path holds a
+// slash: localedef puts a bare name into the system's locale archive.
 const char* const locales[] = {"ja_JP", "ko_KR", "zh_TW", "zh_CN"};
 
 class WineCodePages : public WineEndToEnd {
@@ -15,11 +20,9 @@ class WineCodePages : public WineEndToEnd {
     static void SetUpTestSuite()
     {
         locale_folder = new TempFolder;
-        std::string script = "pids=; for l in";
+        std::string script = "cd \"$0\" && localedef -i C -f UTF-8 ./c-definitions";
         for (const char* locale : locales)
-            script += std::string(" ") + locale;
-        script += "; do localedef -i $l -f UTF-8 \"$0/$l.UTF-8\" & pids=\"$pids $!\"; done; "
-                  "for p in $pids; do wait $p || exit 1; done";
+            script += std::string(" && ln -s c-definitions ") + locale + ".UTF-8";
         Outcome made = spawn({"/bin/sh", "-c", script, locale_folder->path}, "root");
         ASSERT_EQ(made.status, 0) << made.out << made.err;
     }
