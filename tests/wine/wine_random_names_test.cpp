@@ -171,16 +171,15 @@ Verdict model(const std::vector<Entry>& layout)
         return {expect_stop, no_entry, "the listed name finds another entry"};
     if (exact && named.size() == 1)
         return {expect_archive, last, "the last folder's name is its own and finds nothing else"};
-    // Sound either way: Wine finds the very name first, else the first entry
-    // of the same letters it reads, and the run's path finds the same one.
+    // Either is sound: a path finds the entry of that very name, else the
+    // first of the same letters in the folder's own order, for the check's
+    // look-up and the run's path alike. Windows' own folders, blind to letter
+    // case, never hold two such names.
     if (exact)
         return {expect_archive_or_stop, last,
                 "other entries have the same letters, case aside beyond ASCII"};
-    if (named.size() == 1)
-        return {expect_archive_or_stop, last,
-                "listed through a look-alike that Windows matches, letter case aside"};
     return {expect_archive_or_stop, last,
-            "the listed name finds several entries, letter case aside"};
+            "listed through a look-alike that the path finds, letter case aside"};
 }
 
 // The symbols a name's character may turn into in a sibling: the same
@@ -401,8 +400,9 @@ class WineRandomNames : public WineEndToEnd {
             problems += "the run archived in " + renamed_in + "; the model: " + verdict.why + "\n";
         if (verdict.expected == expect_archive && !archived_it)
             problems += "the run archived nothing; the model: " + verdict.why + "\n";
-        const int statuses[] = {1, 2, 0, 2};
-        if (!archived_it && report.status != statuses[verdict.expected])
+        // The check's status when a run archives nothing.
+        const int unarchived_status = verdict.expected == expect_nothing ? 1 : 2;
+        if (!archived_it && report.status != unarchived_status)
             problems += "the check said " + std::to_string(report.status) +
                         "; the model: " + verdict.why + "\n";
         if (verdict.expected == expect_archive_or_stop)
