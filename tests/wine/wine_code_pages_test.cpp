@@ -87,6 +87,8 @@ WineCase stops(const char* what, const std::string& user, const std::string& les
 const std::string stop_words = "\nverdict: a run now would stop before renaming: ";
 const std::string unaddressable = stop_words + "the data subfolder that sorts last has a name";
 const std::string ambiguous = stop_words + "another entry of the product folder has the same name";
+const std::string misaddressed =
+    stop_words + "the data subfolder that sorts last, looked up by the name it is listed under";
 
 TEST_F(WineCodePages, NamesAreReadCharacterByCharacter)
 {
@@ -130,7 +132,7 @@ TEST_F(WineCodePages, NamesAreReadCharacterByCharacter)
          stops("a trailing dot after a trail byte", "tdot", "1001", "許.", unaddressable)},
         // Both are A1 FC in this code page: the same characters to the tool.
         {"zh_TW.UTF-8",
-         stops("‖ and ∥ are one name in the code page", "tsame", "‖", "∥", stop_words)},
+         stops("‖ and ∥ are one name in the code page", "tsame", "‖", "∥", ambiguous)},
         // 936, Simplified Chinese (GBK).
         {"zh_CN.UTF-8",
          archives("乗's trail byte is a backslash", "gbk1", "1001", "乗", "\x81\x5c")},
@@ -143,9 +145,9 @@ TEST_F(WineCodePages, NamesAreReadCharacterByCharacter)
         // 1252: names the ANSI calls list through a look-alike (Ω lists as O)
         // must address the very folder they were listed for.
         {"C.UTF-8",
-         stops("Ωé lists as Oé, which Windows finds as OÉ", "omega1", "OÉ", "Ωé", stop_words)},
+         stops("Ωé lists as Oé, which Windows finds as OÉ", "omega1", "OÉ", "Ωé", misaddressed)},
         {"C.UTF-8",
-         stops("zzΩ lists as zzO, which is not there", "omega2", "1001", "zzΩ", stop_words)},
+         stops("zzΩ lists as zzO, which is not there", "omega2", "1001", "zzΩ", misaddressed)},
     };
     for (const CodePageCase& c : cases)
         check_in(c.locale, c.wine_case);
