@@ -1,29 +1,17 @@
 // The shipped programs under the ANSI code pages of East Asian Windows, whose
 // characters are two bytes: a lead byte of 0x81 or above and a trail byte that
-// can be `\`, `|` or an ASCII letter. Wine takes each process's ANSI code page
-// from that process's locale, so one prefix serves every code page: each case
-// runs the check and the tool with the locale of its code page.
-#include "wine_fixture.h"
+// can be `\`, `|` or an ASCII letter. Each case runs the check and the tool
+// with the locale of its code page.
+#include "wine_locales.h"
 
 namespace {
-
-// The locales of the code pages, made for the run in a folder of the
-// suite's own. Wine takes the ANSI code page from the locale's name (ja_JP
-// gives 932) and the encoding of the names on disk from its definitions,
-// which must be there: one locale of the C definitions in UTF-8 serves under
-// every name, at a fifth of the cost of making the four. Its path holds a
-// slash: localedef puts a bare name into the system's locale archive.
-const char* const locales[] = {"ja_JP", "ko_KR", "zh_TW", "zh_CN"};
 
 class WineCodePages : public WineEndToEnd {
   protected:
     static void SetUpTestSuite()
     {
         locale_folder = new TempFolder;
-        std::string script = "cd \"$0\" && localedef -i C -f UTF-8 ./c-definitions";
-        for (const char* locale : locales)
-            script += std::string(" && ln -s c-definitions ") + locale + ".UTF-8";
-        Outcome made = spawn({"/bin/sh", "-c", script, locale_folder->path}, "root");
+        Outcome made = make_code_page_locales(locale_folder->path);
         ASSERT_EQ(made.status, 0) << made.out << made.err;
     }
 
@@ -38,11 +26,8 @@ class WineCodePages : public WineEndToEnd {
     {
         SCOPED_TRACE(locale);
         ASSERT_NE(locale_folder, nullptr);
-        setenv("LOCPATH", locale_folder->path.c_str(), 1);
-        setenv("LC_ALL", locale.c_str(), 1);
+        CodePageLocale in_locale(locale_folder->path, locale);
         check(c);
-        setenv("LC_ALL", "C.UTF-8", 1);
-        unsetenv("LOCPATH");
     }
 
     static TempFolder* locale_folder;

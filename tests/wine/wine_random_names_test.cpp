@@ -1,9 +1,10 @@
 // The shipped programs under Wine over random product folders whose names mix
-// letter case, letters of code page 1252 and the look-alikes its ANSI calls
-// list them through, compared with a model of how Windows reads those names.
-// Bounded in time: ARCHIVE_WINE_RANDOM_SECONDS (20 by default) and the seed
+// letter case, letters of the ANSI code page and the look-alikes its ANSI
+// calls list them through, compared with a model of how Windows reads those
+// names: code page 1252, and 932 with its two-byte characters. Bounded in
+// time: ARCHIVE_WINE_RANDOM_SECONDS (20 by default, shared 2:1) and the seed
 // ARCHIVE_WINE_RANDOM_SEED replay or lengthen a run.
-#include "wine_fixture.h"
+#include "wine_locales.h"
 
 #include <algorithm>
 #include <chrono>
@@ -11,13 +12,11 @@
 
 namespace {
 
-// A character of the random names, as Wine reads it with code page 1252
-// (LC_ALL=C.UTF-8): the bytes the ANSI listing gives for it (the best fit
-// where the code page lacks it: Ω lists as O, ∅ as Ø, a fullwidth A as A,
-// ω as ?, the Kelvin sign as K), and its letter: a name given as a path
-// finds an entry whose characters are the same letters, letter case aside
-// (é finds É, ÿ finds Ÿ; K finds no Kelvin sign), when no entry has the very
-// name.
+// A character of the random names as Wine reads it in one code page: the
+// bytes the ANSI listing gives for it (the best fit where the code page lacks
+// it: Ω lists as O in 1252), and its letter: a name given as a path finds an
+// entry whose characters are the same letters, letter case aside (é finds É;
+// K finds no Kelvin sign), when no entry has the very name.
 struct Symbol {
     const char* real;
     const char* listed;
@@ -25,7 +24,10 @@ struct Symbol {
     const char* letter;
 };
 
-const Symbol symbols[] = {
+typedef std::vector<Symbol> Alphabet;
+
+// Measured with Wine 8 under LC_ALL=C.UTF-8.
+const Alphabet cp1252 = {
     {"O", "O", true, "o"},
     {"o", "o", true, "o"},
     {"A", "A", true, "a"},
@@ -34,6 +36,7 @@ const Symbol symbols[] = {
     {"k", "k", true, "k"},
     {"1", "1", true, "1"},
     {"z", "z", true, "z"},
+    {".", ".", true, "."},
     {"\xc3\xa9", "\xe9", true, "\xc3\xa9"},          // é
     {"\xc3\x89", "\xc9", true, "\xc3\xa9"},          // É
     {"\xc3\xbc", "\xfc", true, "\xc3\xbc"},          // ü
@@ -52,11 +55,39 @@ const Symbol symbols[] = {
     {"\xef\xbc\xaf", "O", false, "\xef\xbd\x8f"},    // fullwidth O
     {"\xe2\x84\xaa", "K", false, "\xe2\x84\xaa"},    // Kelvin sign
     {"\xef\xbc\x8e", ".", false, "\xef\xbc\x8e"},    // fullwidth full stop
-    {".", ".", true, "."},
 };
-constexpr std::size_t symbol_count = sizeof symbols / sizeof symbols[0];
 
-typedef std::vector<std::size_t> Name; // indices into symbols
+// Measured with Wine 8 under ja_JP.UTF-8: kana whose second byte is a
+// letter or a backslash, Greek and fullwidth letters the code page holds in
+// both cases, and Latin letters it lists as ASCII ones (¥ as a backslash).
+const Alphabet cp932 = {
+    {"O", "O", true, "o"},
+    {"o", "o", true, "o"},
+    {"A", "A", true, "a"},
+    {"a", "a", true, "a"},
+    {"E", "E", true, "e"},
+    {"e", "e", true, "e"},
+    {"u", "u", true, "u"},
+    {"1", "1", true, "1"},
+    {".", ".", true, "."},
+    {"\xe3\x82\xa2", "\x83\x41", true, "\xe3\x82\xa2"}, // ア
+    {"\xe3\x83\x82", "\x83\x61", true, "\xe3\x83\x82"}, // ヂ
+    {"\xe3\x82\xbd", "\x83\x5c", true, "\xe3\x82\xbd"}, // ソ
+    {"\xef\xbd\xb1", "\xb1", true, "\xef\xbd\xb1"},     // halfwidth ア
+    {"\xce\xa9", "\x83\xb6", true, "\xcf\x89"},         // Ω
+    {"\xcf\x89", "\x83\xd6", true, "\xcf\x89"},         // ω
+    {"\xef\xbc\xa1", "\x82\x60", true, "\xef\xbd\x81"}, // fullwidth A
+    {"\xef\xbd\x81", "\x82\x81", true, "\xef\xbd\x81"}, // fullwidth a
+    {"\xc3\xa9", "e", false, "\xc3\xa9"},               // é
+    {"\xc3\x89", "E", false, "\xc3\xa9"},               // É
+    {"\xc3\xbc", "u", false, "\xc3\xbc"},               // ü
+    {"\xc3\x98", "O", false, "\xc3\xb8"},               // Ø
+    {"\xc3\xb8", "o", false, "\xc3\xb8"},               // ø
+    {"\xc2\xa5", "\\", false, "\xc2\xa5"},              // ¥
+    {"\xe2\x80\x96", "?", false, "\xe2\x80\x96"},       // ‖
+};
+
+typedef std::vector<const Symbol*> Name;
 
 struct Entry {
     Name name;
@@ -66,24 +97,57 @@ struct Entry {
 std::string real_name(const Name& name)
 {
     std::string text;
-    for (std::size_t s : name)
-        text += symbols[s].real;
+    for (const Symbol* s : name)
+        text += s->real;
     return text;
 }
 
 std::string listed_name(const Name& name)
 {
     std::string text;
-    for (std::size_t s : name)
-        text += symbols[s].listed;
+    for (const Symbol* s : name)
+        text += s->listed;
     return text;
 }
 
-std::string ascii_folded(std::string text)
+bool is_ascii_letter(const char* listed)
 {
-    for (char& c : text)
-        c = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+    return listed[0] != '\0' && listed[1] == '\0' &&
+           ((listed[0] >= 'A' && listed[0] <= 'Z') || (listed[0] >= 'a' && listed[0] <= 'z'));
+}
+
+// The listed name with its ASCII letters folded, character by character: the
+// second byte of a two-byte character is none of them.
+std::string folded_listing(const Name& name)
+{
+    std::string text;
+    for (const Symbol* s : name)
+        text += is_ascii_letter(s->listed) ? std::string(1, static_cast<char>(s->listed[0] | 0x20))
+                                           : s->listed;
     return text;
+}
+
+bool is_addressable(const Name& name)
+{
+    for (const Symbol* s : name) {
+        const std::string listed = s->listed;
+        if (listed.size() == 1 && (static_cast<unsigned char>(listed[0]) < 0x20 ||
+                                   std::string("\\/:*?\"<>|").find(listed[0]) != std::string::npos))
+            return false;
+    }
+    const std::string last = name.back()->listed;
+    return last != "." && last != " ";
+}
+
+// The character of the code page a listed character stands for when the
+// listed name is used as a path.
+const Symbol* read_back(const Alphabet& alphabet, const Symbol* s)
+{
+    for (const Symbol& t : alphabet) {
+        if (t.held && std::string(t.listed) == s->listed)
+            return &t;
+    }
+    return nullptr;
 }
 
 constexpr std::size_t no_entry = SIZE_MAX;
@@ -97,50 +161,11 @@ struct Verdict {
     std::string why;
 };
 
-bool is_addressable(const std::string& name)
-{
-    for (char c : name) {
-        if (static_cast<unsigned char>(c) < 0x20 ||
-            std::string("\\/:*?\"<>|").find(c) != std::string::npos)
-            return false;
-    }
-    return name.back() != '.' && name.back() != ' ';
-}
-
-// The entries a path of code page 1252 bytes names, letter case aside, and
-// whether one of them bears that very name.
-std::vector<std::size_t> entries_named(const std::vector<Entry>& layout, const std::string& path,
-                                       bool& exact)
-{
-    std::vector<std::string> letters;
-    std::string real;
-    for (char byte : path) {
-        for (const Symbol& s : symbols) {
-            if (s.held && s.listed == std::string(1, byte)) {
-                letters.push_back(s.letter);
-                real += s.real;
-            }
-        }
-    }
-    exact = false;
-    std::vector<std::size_t> named;
-    for (std::size_t i = 0; i < layout.size(); i++) {
-        const Name& name = layout[i].name;
-        bool same = name.size() == letters.size();
-        for (std::size_t k = 0; same && k < name.size(); k++)
-            same = letters[k] == symbols[name[k]].letter;
-        if (same)
-            named.push_back(i);
-        exact = exact || real_name(name) == real;
-    }
-    return named;
-}
-
 // How Windows reads the layout: the ANSI listing names each entry by its
 // listed bytes; the folder that sorts last by those bytes is the choice; its
-// name as a path finds the entry of that very name, or else an entry of the
-// same letters, letter case aside.
-Verdict model(const std::vector<Entry>& layout)
+// listed name as a path finds the entry of that very name, or else an entry
+// of the same letters, letter case aside.
+Verdict model(const Alphabet& alphabet, const std::vector<Entry>& layout)
 {
     std::size_t last = no_entry;
     for (std::size_t i = 0; i < layout.size(); i++) {
@@ -152,22 +177,36 @@ Verdict model(const std::vector<Entry>& layout)
     }
     if (last == no_entry)
         return {expect_nothing, no_entry, "no folder qualifies and there is no loose database"};
-    const std::string chosen = listed_name(layout[last].name);
+    const Name& chosen = layout[last].name;
     if (!is_addressable(chosen))
         return {expect_stop, no_entry,
                 "the last folder lists with a character no name can hold or a trailing dot"};
     for (std::size_t i = 0; i < layout.size(); i++) {
-        const std::string listed = listed_name(layout[i].name);
-        if (i != last && listed[0] != '.' && ascii_folded(listed) == ascii_folded(chosen))
+        if (i != last && listed_name(layout[i].name)[0] != '.' &&
+            folded_listing(layout[i].name) == folded_listing(chosen))
             return {expect_stop, no_entry,
                     "another entry lists as the same name, ASCII letter case aside"};
     }
+    Name path;
+    for (const Symbol* s : chosen) {
+        path.push_back(read_back(alphabet, s));
+        if (path.back() == nullptr)
+            return {expect_stop, no_entry, "the model cannot read the listed name back"};
+    }
     bool exact = false;
-    std::vector<std::size_t> named = entries_named(layout, chosen, exact);
-    bool names_last = std::find(named.begin(), named.end(), last) != named.end();
+    std::vector<std::size_t> named;
+    for (std::size_t i = 0; i < layout.size(); i++) {
+        const Name& name = layout[i].name;
+        bool same = name.size() == path.size();
+        for (std::size_t k = 0; same && k < name.size(); k++)
+            same = std::string(name[k]->letter) == path[k]->letter;
+        if (same)
+            named.push_back(i);
+        exact = exact || real_name(name) == real_name(path);
+    }
     if (named.empty())
         return {expect_stop, no_entry, "the listed name finds no entry"};
-    if (!names_last)
+    if (std::find(named.begin(), named.end(), last) == named.end())
         return {expect_stop, no_entry, "the listed name finds another entry"};
     if (exact && named.size() == 1)
         return {expect_archive, last, "the last folder's name is its own and finds nothing else"};
@@ -182,15 +221,20 @@ Verdict model(const std::vector<Entry>& layout)
             "listed through a look-alike that the path finds, letter case aside"};
 }
 
-// The symbols a name's character may turn into in a sibling: the same
-// letter, or the same listed bytes, ASCII letter case aside.
-std::vector<std::size_t> relatives_of(std::size_t s)
+// The characters a name's character may turn into in a sibling: the same
+// letter, or the same listed bytes with every ASCII letter byte folded (so
+// that ア, 83 41, and ヂ, 83 61, are siblings).
+std::vector<const Symbol*> relatives_of(const Alphabet& alphabet, const Symbol* s)
 {
-    std::vector<std::size_t> near;
-    for (std::size_t t = 0; t < symbol_count; t++) {
-        if (std::string(symbols[t].letter) == symbols[s].letter ||
-            ascii_folded(symbols[t].listed) == ascii_folded(symbols[s].listed))
-            near.push_back(t);
+    auto bytes_folded = [](std::string text) {
+        for (char& c : text)
+            c = c >= 'A' && c <= 'Z' ? static_cast<char>(c | 0x20) : c;
+        return text;
+    };
+    std::vector<const Symbol*> near;
+    for (const Symbol& t : alphabet) {
+        if (std::string(t.letter) == s->letter || bytes_folded(t.listed) == bytes_folded(s->listed))
+            near.push_back(&t);
     }
     return near;
 }
@@ -200,49 +244,47 @@ std::size_t pick(std::mt19937& random, std::size_t below)
     return random() % below;
 }
 
-Name random_name(std::mt19937& random, std::size_t longest)
+const Symbol* any_symbol(const Alphabet& alphabet, std::mt19937& random)
 {
-    Name name(1 + pick(random, longest));
-    for (std::size_t& s : name)
-        s = pick(random, symbol_count);
-    return name;
-}
-
-// A symbol of those `wanted` accepts.
-std::size_t pick_symbol(std::mt19937& random, bool (*wanted)(std::size_t))
-{
-    for (;;) {
-        std::size_t s = pick(random, symbol_count);
-        if (wanted(s))
-            return s;
-    }
+    return &alphabet[pick(random, alphabet.size())];
 }
 
 // A character with a look-alike, or the look-alike itself.
-bool has_look_alike(std::size_t s)
+bool has_look_alike(const Alphabet& alphabet, const Symbol* s)
 {
-    for (std::size_t t : relatives_of(s)) {
-        if (!symbols[t].held)
+    for (const Symbol* t : relatives_of(alphabet, s)) {
+        if (!t->held)
             return true;
     }
     return false;
 }
 
-// A letter of the code page's upper half, which has a case of its own.
-bool is_upper_half(std::size_t s)
+// A character of the code page outside ASCII.
+bool is_beyond_ascii(const Alphabet&, const Symbol* s)
 {
-    return symbols[s].held && static_cast<unsigned char>(symbols[s].listed[0]) >= 0x80;
+    return s->held && static_cast<unsigned char>(s->listed[0]) >= 0x80;
+}
+
+const Symbol* pick_symbol(const Alphabet& alphabet, std::mt19937& random,
+                          bool (*wanted)(const Alphabet&, const Symbol*))
+{
+    for (;;) {
+        const Symbol* s = any_symbol(alphabet, random);
+        if (wanted(alphabet, s))
+            return s;
+    }
 }
 
 // A few entries, most of them siblings of one name: letter case changed,
 // look-alikes put in or taken out, a character added. The name mixes a
-// character with a look-alike and a letter of the upper half, the mix in
-// which a look-alike's listed name can find a sibling, letter case aside.
-std::vector<Entry> random_layout(std::mt19937& random)
+// character with a look-alike and one beyond ASCII, the mix in which a
+// look-alike's listed name can find a sibling, letter case aside.
+std::vector<Entry> random_layout(const Alphabet& alphabet, std::mt19937& random)
 {
-    Name base = {pick_symbol(random, has_look_alike), pick_symbol(random, is_upper_half)};
+    Name base = {pick_symbol(alphabet, random, has_look_alike),
+                 pick_symbol(alphabet, random, is_beyond_ascii)};
     if (pick(random, 10) < 3)
-        base.push_back(pick(random, symbol_count));
+        base.push_back(any_symbol(alphabet, random));
     std::shuffle(base.begin(), base.end(), random);
     std::vector<Entry> layout;
     std::set<std::string> taken = {".", ".."};
@@ -250,15 +292,17 @@ std::vector<Entry> random_layout(std::mt19937& random)
     for (std::size_t n = 0; n < count; n++) {
         Name name;
         if (pick(random, 10) == 0) {
-            name = random_name(random, 3);
+            name.resize(1 + pick(random, 3));
+            for (const Symbol*& s : name)
+                s = any_symbol(alphabet, random);
         } else {
             name = base;
-            for (std::size_t& s : name) {
-                std::vector<std::size_t> near = relatives_of(s);
+            for (const Symbol*& s : name) {
+                std::vector<const Symbol*> near = relatives_of(alphabet, s);
                 s = near[pick(random, near.size())];
             }
             if (pick(random, 10) == 0)
-                name.push_back(pick(random, symbol_count));
+                name.push_back(any_symbol(alphabet, random));
         }
         if (!taken.insert(real_name(name)).second)
             continue;
@@ -314,14 +358,28 @@ unsigned long from_environment(const char* name, unsigned long otherwise)
 
 class WineRandomNames : public WineEndToEnd {
   protected:
+    static void SetUpTestSuite()
+    {
+        locale_folder = new TempFolder;
+        Outcome made = make_code_page_locales(locale_folder->path);
+        ASSERT_EQ(made.status, 0) << made.out << made.err;
+    }
+
+    static void TearDownTestSuite()
+    {
+        delete locale_folder;
+        locale_folder = nullptr;
+    }
+
     // The problems of one layout, or "" when the programs and the model agree.
-    std::string compare(const std::vector<Entry>& layout, bool& archived_it)
+    std::string compare(const Alphabet& alphabet, const std::vector<Entry>& layout,
+                        bool& archived_it)
     {
         const std::string user = "rnd";
         std::vector<Planted> planted;
-        for (std::size_t i = 0; i < layout.size(); i++) {
-            const std::string name = real_name(layout[i].name);
-            if (layout[i].is_folder)
+        for (const Entry& entry : layout) {
+            const std::string name = real_name(entry.name);
+            if (entry.is_folder)
                 planted.push_back({in_product(user, name + "/user.mdb"), file, "db " + name});
             else
                 planted.push_back({in_product(user, name), file, "file " + name});
@@ -393,7 +451,7 @@ class WineRandomNames : public WineEndToEnd {
             problems +=
                 "the run renamed in " + renamed_in + ", the check named " + hex_of(named) + "\n";
 
-        const Verdict verdict = model(layout);
+        const Verdict verdict = model(alphabet, layout);
         const bool may_archive =
             verdict.expected == expect_archive || verdict.expected == expect_archive_or_stop;
         if (archived_it && (!may_archive || renamed_entry != verdict.folder))
@@ -412,40 +470,57 @@ class WineRandomNames : public WineEndToEnd {
         return problems;
     }
 
+    // Random layouts in the code page of `locale` for `share` thirds of the
+    // time: every one must agree with the model.
+    void compare_for(const Alphabet& alphabet, const std::string& locale, unsigned long share)
+    {
+        const unsigned long seed = from_environment("ARCHIVE_WINE_RANDOM_SEED", 13);
+        const unsigned long seconds = from_environment("ARCHIVE_WINE_RANDOM_SECONDS", 20);
+        const auto budget = std::chrono::milliseconds(seconds * 1000 * share / 3);
+        std::printf("random layouts under %s: seed %lu (ARCHIVE_WINE_RANDOM_SEED), %lu s of %lu "
+                    "(ARCHIVE_WINE_RANDOM_SECONDS)\n",
+                    locale.c_str(), seed, seconds * share / 3, seconds);
+        CodePageLocale in_locale(locale_folder->path, locale);
+        const auto start = std::chrono::steady_clock::now();
+        int layouts = 0, archived = 0, failed = 0;
+        std::map<std::string, int> kinds; // the first problem of each failed layout
+        while (std::chrono::steady_clock::now() - start < budget) {
+            std::seed_seq seeds{seed, static_cast<unsigned long>(layouts)};
+            std::mt19937 random(seeds);
+            const std::vector<Entry> layout = random_layout(alphabet, random);
+            bool archived_it = false;
+            const std::string problems = compare(alphabet, layout, archived_it);
+            archived += archived_it ? 1 : 0;
+            if (!problems.empty()) {
+                kinds[problems.substr(0, problems.find('\n'))]++;
+                if (++failed <= 5)
+                    ADD_FAILURE() << locale << ", seed " << seed << ", layout " << layouts << ":\n"
+                                  << describe_layout(layout) << problems;
+            }
+            layouts++;
+        }
+        std::printf("%d layouts, %d archived, %d failed; where either is sound: %d archived, %d "
+                    "stopped\n",
+                    layouts, archived, failed, either_counts[0], either_counts[1]);
+        for (const auto& kind : kinds)
+            std::printf("%d layouts: %s\n", kind.second, kind.first.c_str());
+        EXPECT_EQ(failed, 0);
+    }
+
     int either_counts[2] = {0, 0};
+    static TempFolder* locale_folder;
 };
 
-TEST_F(WineRandomNames, TheProgramsAgreeWithHowWindowsReadsNames)
+TempFolder* WineRandomNames::locale_folder = nullptr;
+
+TEST_F(WineRandomNames, AgreeWithHowWindowsReadsNamesInCodePage1252)
 {
-    const unsigned long seed = from_environment("ARCHIVE_WINE_RANDOM_SEED", 13);
-    const unsigned long seconds = from_environment("ARCHIVE_WINE_RANDOM_SECONDS", 20);
-    std::printf("random layouts: seed %lu (ARCHIVE_WINE_RANDOM_SEED), %lu s "
-                "(ARCHIVE_WINE_RANDOM_SECONDS)\n",
-                seed, seconds);
-    const auto start = std::chrono::steady_clock::now();
-    int layouts = 0, archived = 0, failed = 0;
-    std::map<std::string, int> kinds; // the first problem of each failed layout
-    while (std::chrono::steady_clock::now() - start < std::chrono::seconds(seconds)) {
-        std::seed_seq seeds{seed, static_cast<unsigned long>(layouts)};
-        std::mt19937 random(seeds);
-        const std::vector<Entry> layout = random_layout(random);
-        bool archived_it = false;
-        const std::string problems = compare(layout, archived_it);
-        archived += archived_it ? 1 : 0;
-        if (!problems.empty()) {
-            kinds[problems.substr(0, problems.find('\n'))]++;
-            if (++failed <= 5)
-                ADD_FAILURE() << "seed " << seed << ", layout " << layouts << ":\n"
-                              << describe_layout(layout) << problems;
-        }
-        layouts++;
-    }
-    std::printf("%d layouts, %d archived, %d failed; where either is sound: %d archived, %d "
-                "stopped\n",
-                layouts, archived, failed, either_counts[0], either_counts[1]);
-    for (const auto& kind : kinds)
-        std::printf("%d layouts: %s\n", kind.second, kind.first.c_str());
-    EXPECT_EQ(failed, 0);
+    compare_for(cp1252, "C.UTF-8", 2);
+}
+
+TEST_F(WineRandomNames, AgreeWithHowWindowsReadsNamesInCodePage932)
+{
+    compare_for(cp932, "ja_JP.UTF-8", 1);
 }
 
 } // namespace
