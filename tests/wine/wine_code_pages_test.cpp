@@ -133,6 +133,9 @@ TEST_F(WineCodePages, NamesAreReadCharacterByCharacter)
          stops("Ωé lists as Oé, which Windows finds as OÉ", "omega1", "OÉ", "Ωé", misaddressed)},
         {"C.UTF-8",
          stops("zzΩ lists as zzO, which is not there", "omega2", "1001", "zzΩ", misaddressed)},
+        // Windows reads a device's name that ends a path as the device, so
+        // the look-up of a folder of that name finds no folder.
+        {"C.UTF-8", stops("NUL, the null device's name", "devnul", "1001", "NUL", misaddressed)},
     };
     for (const CodePageCase& c : cases)
         check_in(c.locale, c.wine_case);
