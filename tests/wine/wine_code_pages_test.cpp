@@ -58,7 +58,7 @@ WineCase archives(const char* what, const std::string& user, const std::string& 
             0,
             {},
             {},
-            "\ndata subfolder: " + ansi + "\n"};
+            "\ndata subfolder: " + ansi + "\r\n"};
 }
 
 // A case in which the run stops with nothing changed, the check saying why.

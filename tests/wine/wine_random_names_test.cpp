@@ -2,8 +2,9 @@
 // letter case, letters of the ANSI code page and the look-alikes its ANSI
 // calls list them through, compared with a model of how Windows reads those
 // names: code page 1252, and 932 with its two-byte characters. Bounded in
-// time: ARCHIVE_WINE_RANDOM_SECONDS (20 by default, shared 2:1) and the seed
-// ARCHIVE_WINE_RANDOM_SEED replay or lengthen a run.
+// time: ARCHIVE_WINE_RANDOM_SECONDS (20 by default, shared 2:1; at least 30
+// layouts a code page) and the seed ARCHIVE_WINE_RANDOM_SEED replay or
+// lengthen a run.
 #include "wine_locales.h"
 
 #include <algorithm>
@@ -340,14 +341,18 @@ std::string describe_layout(const std::vector<Entry>& layout)
     return text;
 }
 
-// The value of the report's line `field`, or "" without one.
+// The value of the report's line `field`, or "" without one; the check ends
+// its lines with CR LF on Windows.
 std::string report_field(const std::string& report, const std::string& field)
 {
     std::size_t at = report.find("\n" + field + ": ");
     if (at == std::string::npos)
         return "";
     std::size_t start = at + field.size() + 3;
-    return report.substr(start, report.find('\n', start) - start);
+    std::string value = report.substr(start, report.find('\n', start) - start);
+    if (!value.empty() && value.back() == '\r')
+        value.pop_back();
+    return value;
 }
 
 unsigned long from_environment(const char* name, unsigned long otherwise)
@@ -471,7 +476,8 @@ class WineRandomNames : public WineEndToEnd {
     }
 
     // Random layouts in the code page of `locale` for `share` thirds of the
-    // time: every one must agree with the model.
+    // time, and at least 30, however slow the machine: every one must agree
+    // with the model.
     void compare_for(const Alphabet& alphabet, const std::string& locale, unsigned long share)
     {
         const unsigned long seed = from_environment("ARCHIVE_WINE_RANDOM_SEED", 13);
@@ -484,7 +490,7 @@ class WineRandomNames : public WineEndToEnd {
         const auto start = std::chrono::steady_clock::now();
         int layouts = 0, archived = 0, failed = 0;
         std::map<std::string, int> kinds; // the first problem of each failed layout
-        while (std::chrono::steady_clock::now() - start < budget) {
+        while (layouts < 30 || std::chrono::steady_clock::now() - start < budget) {
             std::seed_seq seeds{seed, static_cast<unsigned long>(layouts)};
             std::mt19937 random(seeds);
             const std::vector<Entry> layout = random_layout(alphabet, random);
