@@ -6,21 +6,8 @@
 
 namespace {
 
-class WineCodePages : public WineEndToEnd {
+class WineCodePages : public WineInLocales {
   protected:
-    static void SetUpTestSuite()
-    {
-        locale_folder = new TempFolder;
-        Outcome made = make_code_page_locales(locale_folder->path);
-        ASSERT_EQ(made.status, 0) << made.out << made.err;
-    }
-
-    static void TearDownTestSuite()
-    {
-        delete locale_folder;
-        locale_folder = nullptr;
-    }
-
     // The case with the ANSI code page of `locale` ("C.UTF-8" gives 1252).
     void check_in(const std::string& locale, const WineCase& c)
     {
@@ -29,11 +16,7 @@ class WineCodePages : public WineEndToEnd {
         CodePageLocale in_locale(locale_folder->path, locale);
         check(c);
     }
-
-    static TempFolder* locale_folder;
 };
-
-TempFolder* WineCodePages::locale_folder = nullptr;
 
 struct CodePageCase {
     const char* locale;

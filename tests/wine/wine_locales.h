@@ -37,4 +37,23 @@ struct CodePageLocale {
     CodePageLocale& operator=(const CodePageLocale&) = delete;
 };
 
+// The case fixture with the locales made once for the suite.
+class WineInLocales : public WineEndToEnd {
+  protected:
+    static void SetUpTestSuite()
+    {
+        locale_folder = new TempFolder;
+        Outcome made = make_code_page_locales(locale_folder->path);
+        ASSERT_EQ(made.status, 0) << made.out << made.err;
+    }
+
+    static void TearDownTestSuite()
+    {
+        delete locale_folder;
+        locale_folder = nullptr;
+    }
+
+    inline static TempFolder* locale_folder = nullptr;
+};
+
 #endif

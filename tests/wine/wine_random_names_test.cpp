@@ -361,21 +361,8 @@ unsigned long from_environment(const char* name, unsigned long otherwise)
     return value != nullptr && *value != '\0' ? std::strtoul(value, nullptr, 10) : otherwise;
 }
 
-class WineRandomNames : public WineEndToEnd {
+class WineRandomNames : public WineInLocales {
   protected:
-    static void SetUpTestSuite()
-    {
-        locale_folder = new TempFolder;
-        Outcome made = make_code_page_locales(locale_folder->path);
-        ASSERT_EQ(made.status, 0) << made.out << made.err;
-    }
-
-    static void TearDownTestSuite()
-    {
-        delete locale_folder;
-        locale_folder = nullptr;
-    }
-
     // The problems of one layout, or "" when the programs and the model agree.
     std::string compare(const Alphabet& alphabet, const std::vector<Entry>& layout,
                         bool& archived_it)
@@ -486,6 +473,7 @@ class WineRandomNames : public WineEndToEnd {
         std::printf("random layouts under %s: seed %lu (ARCHIVE_WINE_RANDOM_SEED), %lu s of %lu "
                     "(ARCHIVE_WINE_RANDOM_SECONDS)\n",
                     locale.c_str(), seed, seconds * share / 3, seconds);
+        ASSERT_NE(locale_folder, nullptr);
         CodePageLocale in_locale(locale_folder->path, locale);
         const auto start = std::chrono::steady_clock::now();
         int layouts = 0, archived = 0, failed = 0;
@@ -514,10 +502,7 @@ class WineRandomNames : public WineEndToEnd {
     }
 
     int either_counts[2] = {0, 0};
-    static TempFolder* locale_folder;
 };
-
-TempFolder* WineRandomNames::locale_folder = nullptr;
 
 TEST_F(WineRandomNames, AgreeWithHowWindowsReadsNamesInCodePage1252)
 {
