@@ -75,7 +75,8 @@ static void report_unusable_subfolder(const SelectionReport& selection)
     case selection_name_misaddressed:
         write_line(standard_output,
                    {"data subfolder: ", last,
-                    " (sorts last; looked up by this name, it finds another entry or none)"});
+                    " (sorts last; looked up by this name, it finds another entry, a device or "
+                    "none)"});
         return;
     case selection_listing_failed:
         if (last[0] != '\0') {
@@ -171,8 +172,9 @@ static const char* stop_words(const ArchivePlan& plan)
                    "that sorts last, letter case aside, so the path would be ambiguous";
         case selection_name_misaddressed:
             return "the data subfolder that sorts last, looked up by the name it is listed under, "
-                   "is not that folder (the name finds another entry, or none: a look-alike, or "
-                   "letter case Windows does not tell apart)";
+                   "is not that folder (the name finds another entry, a device or none: a "
+                   "look-alike, letter case Windows does not tell apart, or a device name such "
+                   "as NUL)";
         case selection_listing_failed:
             return "the product folder could not be read to its end, and the folder that sorts "
                    "last may be the one not read";
