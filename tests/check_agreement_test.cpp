@@ -259,6 +259,11 @@ TEST(CheckAgreement, AStopNamesTheFolderThatDecidedIt)
         std::string line;
     };
     const std::string long_name(130, 'z');
+    // Each line end grows fourfold escaped: the line must still be written.
+    const std::string line_ends = "z" + std::string(126, '\n');
+    std::string escaped_line_ends = "z";
+    for (int i = 0; i < 126; i++)
+        escaped_line_ends += "\\x0a";
     const NamedStop cases[] = {
         {"a trailing dot",
          {"1001", "zzz", "zzz."},
@@ -281,6 +286,17 @@ TEST(CheckAgreement, AStopNamesTheFolderThatDecidedIt)
          {},
          "data subfolder: z\\x0averdict: a run now would rename (sorts last; Windows reads "
          "this name as another)"},
+        {"a name of line ends, escaped past the room of its bytes",
+         {"1001", line_ends},
+         {},
+         "data subfolder: " + escaped_line_ends +
+             " (sorts last; Windows reads this name as another)"},
+        {"a name too long, its kept bytes line ends",
+         {"1001", line_ends + std::string(10, '\n')},
+         {},
+         "data subfolder: " + escaped_line_ends +
+             "... (sorts last; its name is longer than "
+             "127 bytes)"},
     };
     for (const NamedStop& c : cases) {
         SCOPED_TRACE(c.what);
