@@ -271,14 +271,14 @@ static SelectionOutcome confirm_address(const PathBuffer& search_pattern, const 
     HANDLE search = FindFirstFileA(path.text, &entry);
     if (search == INVALID_HANDLE_VALUE) {
         error = GetLastError();
-        return is_missing(error) ? selection_name_misaddressed : selection_listing_failed;
+        return is_missing(error) ? selection_name_misaddressed : selection_look_up_failed;
     }
     bool exact = is_candidate(entry) && std::strcmp(name_of(entry), name) == 0;
     bool more = FindNextFileA(search, &entry) != FALSE;
     error = more ? 0 : GetLastError();
     FindClose(search);
     if (!more && !is_end_of_listing(error))
-        return selection_listing_failed;
+        return selection_look_up_failed;
     error = 0;
     return exact && !more ? selection_chosen : selection_name_misaddressed;
 }

@@ -13,6 +13,7 @@ enum SelectionOutcome {
     selection_name_ambiguous,     // another entry Windows takes for the same name
     selection_name_misaddressed,  // the name, looked up, finds another entry or none
     selection_listing_failed,     // the folder is there but could not be read to its end
+    selection_look_up_failed,     // the listing was read, but the name's look-up failed
 };
 
 // What the listing showed, for those who ask why a folder was chosen.
@@ -21,7 +22,7 @@ struct SelectionReport {
     bool folder_listed;          // false: no such folder, nothing to list
     std::uint32_t entries;       // every entry delivered, "." and ".." included
     std::uint32_t qualifying;    // folders whose names do not begin with a dot
-    std::uint32_t listing_error; // the platform's error when the listing failed
+    std::uint32_t listing_error; // the platform's error when the listing or look-up failed
     PathBuffer last_name;        // the folder that sorts last, as listed
     bool last_name_cut;          // it is longer than `last_name` holds: its first 127 bytes
     PathBuffer twin_name;        // the entry Windows takes for it, when one was found

@@ -78,6 +78,11 @@ static void report_unusable_subfolder(const SelectionReport& selection)
                     " (sorts last; looked up by this name, it finds another entry, a device or "
                     "none)"});
         return;
+    case selection_look_up_failed:
+        write_line(standard_output, {"data subfolder: ", last,
+                                     " (sorts last; looking it up by this name failed: error ",
+                                     decimal(selection.listing_error).text, ")"});
+        return;
     case selection_listing_failed:
         if (last[0] != '\0') {
             write_line(standard_output,
@@ -178,6 +183,9 @@ static const char* stop_words(const ArchivePlan& plan)
         case selection_listing_failed:
             return "the product folder could not be read to its end, and the folder that sorts "
                    "last may be the one not read";
+        case selection_look_up_failed:
+            return "the data subfolder that sorts last could not be looked up by the name it is "
+                   "listed under, so which folder that name reaches is not known";
         }
         return "the data subfolder that sorts last cannot be used";
     case plan_database_path_does_not_fit:

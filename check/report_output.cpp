@@ -3,6 +3,9 @@
 #include "platform/platform.h"
 
 constexpr std::size_t line_room = 512;
+// A line end in a piece is written as a four-byte escape: room for every
+// byte to be one, so that the limit is the pieces' own bytes.
+constexpr std::size_t escaped_room = 4 * line_room;
 
 // Windows text files end their lines in CR LF; Linux ones in LF. A Windows
 // console shows the tool's ANSI bytes as the characters the code page gives
@@ -17,7 +20,7 @@ static const DWORD shown_code_page = CP_UTF8;
 constexpr std::size_t line_end_length = sizeof line_end - 1;
 
 // Each byte may become a four-character escape.
-constexpr std::size_t wide_room = 4 * line_room + line_end_length;
+constexpr std::size_t wide_room = 4 * escaped_room + line_end_length;
 
 static bool output_lost = false;
 static DWORD output_error = 0;
@@ -137,12 +140,12 @@ static bool is_line_end(char value)
 bool write_line(OutputStream stream, std::initializer_list<const char*> pieces)
 {
     static const char digits[] = "0123456789abcdef";
-    char line[line_room + line_end_length];
+    char line[escaped_room + line_end_length];
     std::size_t length = 0;
+    std::size_t bytes = 0;
     for (const char* piece : pieces) {
         for (const char* next = piece; *next != '\0'; next++) {
-            const std::size_t needed = is_line_end(*next) ? 4 : 1;
-            if (length + needed >= line_room) {
+            if (++bytes >= line_room) {
                 note_loss(stream, ERROR_INSUFFICIENT_BUFFER);
                 return false;
             }

@@ -13,7 +13,8 @@ enum OutputStream { standard_output, standard_error };
 void begin_output();
 
 // Writes the pieces one after another and a line end, as one line of at most
-// 511 bytes. A line that would not fit is refused: false, and nothing written.
+// 511 bytes of the pieces' own (an escaped line end counts as its one byte).
+// A line that would not fit is refused: false, and nothing written.
 //
 // Every piece may be outside text (a name the system answered): on a console
 // each character of the line that is a control character (C0, DEL, C1), and

@@ -257,8 +257,14 @@ TEST(CheckAgreement, AStopNamesTheFolderThatDecidedIt)
         std::vector<std::string> folders; // below the product folder
         std::vector<std::string> files;
         std::string line;
+        std::string profiles_below = {}; // where the profiles directory lies in the temporary one
     };
     const std::string long_name(130, 'z');
+    // Each line end grows fourfold escaped: the line must still be written.
+    const std::string line_ends = "z" + std::string(126, '\n');
+    std::string escaped_line_ends = "z";
+    for (int i = 0; i < 126; i++)
+        escaped_line_ends += "\\x0a";
     const NamedStop cases[] = {
         {"a trailing dot",
          {"1001", "zzz", "zzz."},
@@ -281,15 +287,34 @@ TEST(CheckAgreement, AStopNamesTheFolderThatDecidedIt)
          {},
          "data subfolder: z\\x0averdict: a run now would rename (sorts last; Windows reads "
          "this name as another)"},
+        {"a name of line ends, escaped past the room of its bytes",
+         {"1001", line_ends},
+         {},
+         "data subfolder: " + escaped_line_ends +
+             " (sorts last; Windows reads this name as another)"},
+        {"a name too long, its kept bytes line ends",
+         {"1001", line_ends + std::string(10, '\n')},
+         {},
+         "data subfolder: " + escaped_line_ends +
+             "... (sorts last; its name is longer than "
+             "127 bytes)"},
+        // The stand-in lists a folder whose path holds a wildcard, but looks
+        // up no name in it: the listing was read, the look-up failed.
+        {"a look-up that fails after the listing was read",
+         {"1001", "1002"},
+         {},
+         "data subfolder: 1002 (sorts last; looking it up by this name failed: error 87)",
+         "/p*q"},
     };
     for (const NamedStop& c : cases) {
         SCOPED_TRACE(c.what);
         TempFolder temp;
-        reset_fake_identity(temp.path);
+        const std::string profiles = temp.path + c.profiles_below;
+        reset_fake_identity(profiles);
         for (const std::string& folder : c.folders)
-            plant_file(temp.path + "/" + product + "/" + folder + "/user.mdb", folder);
+            plant_file(profiles + "/" + product + "/" + folder + "/user.mdb", folder);
         for (const std::string& file : c.files)
-            plant_file(temp.path + "/" + product + "/" + file, "a file");
+            plant_file(profiles + "/" + product + "/" + file, "a file");
 
         Captured check = run_check_captured({});
         EXPECT_EQ(check.status, 2) << check.out;

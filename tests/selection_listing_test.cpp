@@ -197,6 +197,39 @@ TEST(SelectionListing, BeyondTheWatchASecondListingSettlesIt)
     }
 }
 
+// The look-up of the chosen name, each way it can answer. One that fails
+// outright is told apart from a listing that failed: the listing was read to
+// its end.
+TEST(SelectionListing, TheLookUpOfTheChosenNameDecidesItsUse)
+{
+    struct LookUpCase {
+        LookUpKind look_up;
+        SelectionOutcome outcome;
+        DWORD error;
+    };
+    const LookUpCase cases[] = {
+        {look_up_exact, selection_chosen, 0},
+        {look_up_not_found, selection_name_misaddressed, ERROR_FILE_NOT_FOUND},
+        {look_up_twice, selection_name_misaddressed, 0},
+        {look_up_failing, selection_look_up_failed, ERROR_ACCESS_DENIED},
+    };
+    for (const LookUpCase& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.look_up));
+        ListingScript script = script_of({folder("1001"), folder("1002"), file("notes.txt")});
+        script.look_up = c.look_up;
+        set_listing_script(script);
+        PathBuffer chosen;
+        SelectionReport report;
+        EXPECT_EQ(select_data_subfolder(search_pattern(), chosen, &report),
+                  c.outcome == selection_chosen);
+        EXPECT_EQ(report.outcome, c.outcome);
+        EXPECT_EQ(report.listing_error, c.error);
+        EXPECT_STREQ(report.last_name.text, "1002");
+        EXPECT_EQ(listings_opened(), 1);
+        EXPECT_EQ(searches_left_open(), 0);
+    }
+}
+
 // A second listing that fails, or that no longer holds the chosen name,
 // answers nothing.
 TEST(SelectionListing, ASecondListingThatFailsStopsTheRun)
