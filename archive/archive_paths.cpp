@@ -35,6 +35,17 @@ bool compose_database_path(const PathBuffer& profiles_directory, const PathBuffe
     return fits_whole(written, result);
 }
 
+bool compose_entry_path(const PathBuffer& search_pattern, const char* name, PathBuffer& result)
+{
+    clear_path_buffer(result);
+    const int folder_length = lstrlenA(search_pattern.text) - 1;
+    if (folder_length < 0 || search_pattern.text[folder_length] != '*')
+        return false;
+    int written = std::snprintf(result.text, sizeof result.text, "%.*s%s", folder_length,
+                                search_pattern.text, name);
+    return fits_whole(written, result);
+}
+
 bool compose_archive_path(const PathBuffer& database_path, const LocalStamp& stamp,
                           PathBuffer& result)
 {

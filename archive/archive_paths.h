@@ -10,6 +10,9 @@ bool compose_search_pattern(const PathBuffer& profiles_directory, const PathBuff
                             PathBuffer& result);
 bool compose_database_path(const PathBuffer& profiles_directory, const PathBuffer& user_name,
                            const PathBuffer& subfolder_name, PathBuffer& result);
+// The path of one entry of a listed folder: `search_pattern` ("...\\*") with
+// `name` in place of its wildcard.
+bool compose_entry_path(const PathBuffer& search_pattern, const char* name, PathBuffer& result);
 bool compose_archive_path(const PathBuffer& database_path, const LocalStamp& stamp,
                           PathBuffer& result);
 

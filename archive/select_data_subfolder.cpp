@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "../platform/platform.h"
+#include "archive_paths.h"
 #include "name_order.h"
 #include "windows_names.h"
 
@@ -240,21 +241,6 @@ static bool count_twins(const PathBuffer& search_pattern, const char* name, std:
     return itself == 1;
 }
 
-// The folder's own path: the search pattern with `name` in place of its
-// wildcard. False when it would not fit in a PathBuffer.
-static bool compose_folder_path(const PathBuffer& search_pattern, const char* name,
-                                PathBuffer& path)
-{
-    std::size_t length = std::strlen(search_pattern.text);
-    path = search_pattern;
-    path.text[length - 1] = '\0';
-    std::size_t name_length = std::strlen(name);
-    if (length - 1 + name_length >= sizeof path.text)
-        return false;
-    std::memcpy(path.text + length - 1, name, name_length + 1);
-    return true;
-}
-
 // What the chosen name addresses, asked of the file system: exactly one
 // entry, a folder, of exactly that name. A name listed through a look-alike
 // ("zzO" for "zzΩ"), or one that a look-up without regard to letter case
@@ -264,7 +250,7 @@ static SelectionOutcome confirm_address(const PathBuffer& search_pattern, const 
                                         DWORD& error)
 {
     PathBuffer path;
-    if (!compose_folder_path(search_pattern, name, path))
+    if (!compose_entry_path(search_pattern, name, path))
         return selection_chosen;
     WIN32_FIND_DATAA entry;
     std::memset(&entry, 0, sizeof entry);

@@ -29,15 +29,12 @@ static bool archive_stamp_of(const char* name, LocalStamp& stamp)
            read_digits(name + 16, 2, stamp.minute) && is_calendar_stamp(stamp);
 }
 
-// The archive's size, by its path: the folder pattern with its name in place
-// of the wildcard.
+// The archive's size, asked of the archive itself.
 static bool size_of(const PathBuffer& pattern, const char* name, std::uint64_t& size)
 {
-    PathBuffer path = pattern;
-    std::size_t folder_length = std::strlen(path.text) - 1;
-    if (folder_length + archive_name_length >= sizeof path.text)
+    PathBuffer path;
+    if (!compose_entry_path(pattern, name, path))
         return false;
-    std::memcpy(path.text + folder_length, name, archive_name_length + 1);
     WIN32_FILE_ATTRIBUTE_DATA data;
     if (!GetFileAttributesExA(path.text, GetFileExInfoStandard, &data))
         return false;
