@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "../platform/platform.h"
+#include "name_order.h"
 
 // The bytes of the character at `at`: two for a lead byte followed by a
 // second byte, else one. Every double-byte code page Windows offers as the
@@ -87,11 +88,34 @@ bool fold_letter_case(const char* name, PathBuffer& folded, std::size_t* length)
     return false;
 }
 
+int compare_folded_name(const char* name, const char* bound)
+{
+    const unsigned char* in = reinterpret_cast<const unsigned char*>(name);
+    const unsigned char* against = reinterpret_cast<const unsigned char*>(bound);
+    for (std::size_t i = 0;; i++) {
+        unsigned value = in[i];
+        if (value < 0x80) {
+            value = lower_case.of[value];
+        } else if (character_length(in + i) == 2) {
+            // The lead byte is itself, and its partner, never folded, is
+            // compared next as it is.
+            if (value != against[i])
+                return static_cast<int>(value) - static_cast<int>(against[i]);
+            i++;
+            value = in[i];
+        }
+        if (value != against[i])
+            return static_cast<int>(value) - static_cast<int>(against[i]);
+        if (value == '\0')
+            return 0;
+    }
+}
+
 bool windows_reads_as_same(const char* a, const char* b)
 {
     PathBuffer folded_a;
     PathBuffer folded_b;
     if (!fold_letter_case(a, folded_a) || !fold_letter_case(b, folded_b))
         return false;
-    return std::strcmp(folded_a.text, folded_b.text) == 0;
+    return names_are_equal(folded_a.text, folded_b.text);
 }
