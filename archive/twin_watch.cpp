@@ -55,7 +55,8 @@ static void filter_name(TwinWatch& watch, const char* folded, std::size_t length
     const std::uint64_t hash = hash_of(folded);
     for (unsigned i = 0; i < twin_filter_hashes; i++) {
         const std::uint32_t at = position_of(hash, i);
-        watch.filtered[at / 8] = static_cast<unsigned char>(watch.filtered[at / 8] | (1u << (at % 8)));
+        watch.filtered[at / 8] =
+            static_cast<unsigned char>(watch.filtered[at / 8] | (1u << (at % 8)));
     }
 }
 

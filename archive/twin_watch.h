@@ -18,8 +18,8 @@
 #include "path_buffer.h"
 
 constexpr std::size_t twin_watch_capacity = 64;
-constexpr std::uint32_t twin_filter_bits = 65536;
-constexpr unsigned twin_filter_hashes = 1;
+constexpr std::uint32_t twin_filter_bits = std::uint32_t{1} << 21; // 256 KiB
+constexpr unsigned twin_filter_hashes = 7;
 
 struct WatchedName {
     PathBuffer name;
