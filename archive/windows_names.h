@@ -22,13 +22,17 @@ bool is_addressable_name(const char* name);
 // PathBuffer. Lower case, because folding then never
 // makes a name sort earlier.
 // `length`, when given, receives the folded name's length in bytes, which
-// is the name's own.
+// is the name's own. `name` lies in storage of at least path_buffer_size
+// bytes (a PathBuffer, a listed entry's name): it is read by the word, past
+// its NUL.
 bool fold_letter_case(const char* name, PathBuffer& folded, std::size_t* length = nullptr);
 
 // Where `name`, folded as fold_letter_case folds it, sorts against `bound`
 // in name order: negative, zero or positive. Folds only as far as the first
 // difference and writes nothing, so that the entries that sort before
-// `bound` cost a few bytes each. `name` may be of any length.
+// `bound` cost a few bytes each. Both lie in storage of at least
+// path_buffer_size bytes, as fold_letter_case's `name` does; `name` may be
+// of any length.
 int compare_folded_name(const char* name, const char* bound);
 
 // True when Windows may take the two names for one: the same characters, or

@@ -4,13 +4,17 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "archive/select_data_subfolder.h"
 #include "archive/twin_watch.h"
+#include "archive/windows_names.h"
 #include "platform/platform.h"
 #include "scripted_listing.h"
+#include "windows_name_model.h"
 
 namespace {
 
@@ -138,6 +142,69 @@ TEST(TwinWatch, DecidesInOnePassWhereverTheWatchCanTell)
         EXPECT_EQ(report.last_name_cut, c.outcome == selection_name_too_long);
         EXPECT_EQ(listings_opened(), c.listings);
         EXPECT_EQ(searches_left_open(), 0);
+    }
+}
+
+// `text` in a PathBuffer whose bytes past the NUL are stale, as the
+// selection's are: none of them may count.
+PathBuffer held_with_stale_tail(const std::string& text, char stale)
+{
+    PathBuffer buffer;
+    std::memset(buffer.text, stale, sizeof buffer.text);
+    std::memcpy(buffer.text, text.c_str(), text.size() + 1);
+    return buffer;
+}
+
+// As the tool folds, to lower case: the order it keeps.
+std::string lower_folded(const std::string& name, unsigned code_page)
+{
+    std::string folded;
+    for (std::string character : model_characters(name, code_page)) {
+        if (character.size() == 1 && character[0] >= 'A' && character[0] <= 'Z')
+            character[0] = static_cast<char>(character[0] - 'A' + 'a');
+        folded += character;
+    }
+    return folded;
+}
+
+int sign(int value)
+{
+    return (value > 0) - (value < 0);
+}
+
+// The folding that stops at the first difference, and the one written out,
+// read eight bytes at a time, agree with folding in full: around the letters'
+// edges ('@' 'A' 'Z' '[' '`' 'a' 'z' '{'), across word boundaries, with a
+// double-byte character's partner of a letter's or a backslash's value.
+TEST(TwinWatch, FoldingAWordAtATimeAgreesWithFoldingInFull)
+{
+    std::mt19937 random(1802);
+    const char alphabet[] = {'@', 'A', 'Z', '[', '`', 'a', 'z', '{', '0', '\x83', '\x5c', '\xe9'};
+    for (const unsigned code_page : {1252u, 932u}) {
+        set_listing_script(ListingScript{0, {}, ERROR_NO_MORE_FILES, look_up_exact, code_page});
+        for (int round = 0; round < 20000; round++) {
+            std::string name;
+            std::string bound;
+            const std::size_t shared = random() % 20;
+            for (std::size_t i = 0; i < shared; i++)
+                name += alphabet[random() % sizeof alphabet];
+            bound = lower_folded(name, code_page);
+            for (std::size_t i = random() % 4; i > 0; i--)
+                name += alphabet[random() % sizeof alphabet];
+            for (std::size_t i = random() % 4; i > 0; i--)
+                bound += alphabet[random() % sizeof alphabet];
+            SCOPED_TRACE(testing::Message() << code_page << ": " << name << " against " << bound);
+            const std::string folded = lower_folded(name, code_page);
+            const PathBuffer held = held_with_stale_tail(name, round % 2 == 0 ? 'A' : '\x83');
+            const PathBuffer against = held_with_stale_tail(bound, 'Z');
+            EXPECT_EQ(sign(compare_folded_name(held.text, against.text)),
+                      sign(folded.compare(bound)));
+            PathBuffer out;
+            std::size_t length = 0;
+            ASSERT_TRUE(fold_letter_case(held.text, out, &length));
+            EXPECT_EQ(std::string(out.text), folded);
+            EXPECT_EQ(length, name.size());
+        }
     }
 }
 
