@@ -20,22 +20,45 @@ static void copy_fitting(PathBuffer& buffer, const char* name, std::size_t lengt
     std::memcpy(buffer.text, name, length + 1);
 }
 
-// FNV-1a, 64 bits: two 32-bit halves, from which the filter's positions are
-// drawn as first + i * second (double hashing).
-static std::uint64_t hash_of(const char* folded)
+// A 64-bit hash of a folded name held in a PathBuffer, eight bytes at a
+// time; no byte past its `length` is read into it.
+static std::uint64_t hash_of(const char* folded, std::size_t length)
 {
-    std::uint64_t hash = 14695981039346656037u;
-    for (const unsigned char* next = reinterpret_cast<const unsigned char*>(folded); *next != 0;
-         next++)
-        hash = (hash ^ *next) * 1099511628211u;
-    return hash;
+    std::uint64_t hash = 0x9e3779b97f4a7c15u ^ length;
+    std::size_t at = 0;
+    for (; at + 8 <= length; at += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, folded + at, sizeof word);
+        hash = (hash ^ word) * 0xff51afd7ed558ccdu;
+        hash ^= hash >> 32;
+    }
+    std::uint64_t tail = 0;
+    for (; at < length; at++)
+        tail = tail << 8 | static_cast<unsigned char>(folded[at]);
+    hash = (hash ^ tail) * 0xff51afd7ed558ccdu;
+    hash ^= hash >> 33;
+    hash *= 0xc4ceb9fe1a85ec53u;
+    return hash ^ (hash >> 33);
 }
 
-static std::uint32_t position_of(std::uint64_t hash, unsigned i)
+// The filter is blocked to the word: a name's bits all lie in one 64-bit
+// word, chosen by the hash's low bits, each of the others placed by six
+// more of them, so that a name costs one read and one write.
+constexpr std::uint32_t filter_words = twin_filter_bits / 64;
+static_assert((filter_words & (filter_words - 1)) == 0, "the word is chosen by a mask");
+static_assert(twin_filter_hashes * 6 + 15 <= 64, "the hash places every bit");
+
+static std::uint32_t word_of(std::uint64_t hash)
 {
-    const std::uint32_t first = static_cast<std::uint32_t>(hash);
-    const std::uint32_t second = static_cast<std::uint32_t>(hash >> 32) | 1u;
-    return (first + i * second) % twin_filter_bits;
+    return static_cast<std::uint32_t>(hash) & (filter_words - 1);
+}
+
+static std::uint64_t bits_of(std::uint64_t hash)
+{
+    std::uint64_t bits = 0;
+    for (unsigned i = 0; i < twin_filter_hashes; i++)
+        bits |= std::uint64_t{1} << ((hash >> (64 - 6 * (i + 1))) & 63);
+    return bits;
 }
 
 static void filter_name(TwinWatch& watch, const char* folded, std::size_t length)
@@ -52,26 +75,18 @@ static void filter_name(TwinWatch& watch, const char* folded, std::size_t length
     } else if (compare_names(folded, watch.least_filtered.text) < 0) {
         copy_fitting(watch.least_filtered, folded, length);
     }
-    const std::uint64_t hash = hash_of(folded);
-    for (unsigned i = 0; i < twin_filter_hashes; i++) {
-        const std::uint32_t at = position_of(hash, i);
-        watch.filtered[at / 8] =
-            static_cast<unsigned char>(watch.filtered[at / 8] | (1u << (at % 8)));
-    }
+    const std::uint64_t hash = hash_of(folded, length);
+    watch.filtered[word_of(hash)] |= bits_of(hash);
 }
 
-static bool may_be_filtered(const TwinWatch& watch, const char* folded)
+static bool may_be_filtered(const TwinWatch& watch, const char* folded, std::size_t length)
 {
     if (!watch.any_filtered || compare_names(folded, watch.least_filtered.text) < 0 ||
         compare_names(folded, watch.greatest_filtered.text) > 0)
         return false;
-    const std::uint64_t hash = hash_of(folded);
-    for (unsigned i = 0; i < twin_filter_hashes; i++) {
-        const std::uint32_t at = position_of(hash, i);
-        if ((watch.filtered[at / 8] & (1u << (at % 8))) == 0)
-            return false;
-    }
-    return true;
+    const std::uint64_t hash = hash_of(folded, length);
+    const std::uint64_t bits = bits_of(hash);
+    return (watch.filtered[word_of(hash)] & bits) == bits;
 }
 
 static void find_extremes(TwinWatch& watch)
@@ -151,7 +166,8 @@ void watch_greatest_rose(TwinWatch& watch, const char* former, const char* great
 TwinAnswer find_twin(const TwinWatch& watch, const char* choice, PathBuffer& twin)
 {
     PathBuffer folded;
-    if (!fold_letter_case(choice, folded))
+    std::size_t length = 0;
+    if (!fold_letter_case(choice, folded, &length))
         return no_twin;
     for (std::size_t i = 0; i < watch.count; i++) {
         if (names_are_equal(watch.kept[i].folded.text, folded.text)) {
@@ -159,5 +175,5 @@ TwinAnswer find_twin(const TwinWatch& watch, const char* choice, PathBuffer& twi
             return twin_found;
         }
     }
-    return may_be_filtered(watch, folded.text) ? twin_possible : no_twin;
+    return may_be_filtered(watch, folded.text, length) ? twin_possible : no_twin;
 }

@@ -34,7 +34,7 @@ struct TwinWatch {
     bool any_filtered;    // until then `filtered` is not even cleared
     PathBuffer least_filtered;
     PathBuffer greatest_filtered;
-    unsigned char filtered[twin_filter_bits / 8];
+    std::uint64_t filtered[twin_filter_bits / 64];
 };
 
 void start_twin_watch(TwinWatch& watch);

@@ -9,19 +9,21 @@
 int main()
 {
     static TwinWatch watch;
+    PathBuffer none;
+    clear_path_buffer(none);
     start_twin_watch(watch);
     const int listed = 100000;
-    char name[32];
+    PathBuffer name;
     for (int i = 0; i < listed; i++) {
-        std::snprintf(name, sizeof name, "Profile%06d", 2 * i);
-        watch_listed_name(watch, name, "");
+        std::snprintf(name.text, sizeof name.text, "Profile%06d", 2 * i);
+        watch_listed_name(watch, name.text, none.text);
     }
     int maybe = 0;
     int asked = 0;
     PathBuffer twin;
     for (int i = 0; i < listed - 1; i++, asked++) {
-        std::snprintf(name, sizeof name, "profile%06d", 2 * i + 1);
-        maybe += find_twin(watch, name, twin) == twin_possible ? 1 : 0;
+        std::snprintf(name.text, sizeof name.text, "profile%06d", 2 * i + 1);
+        maybe += find_twin(watch, name.text, twin) == twin_possible ? 1 : 0;
     }
     std::printf("%d filtered, %d bits, %u hashes: maybe for %d of %d names not there\n",
                 listed - static_cast<int>(twin_watch_capacity), static_cast<int>(twin_filter_bits),
