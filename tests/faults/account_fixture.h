@@ -18,14 +18,13 @@
 #include <vector>
 
 #include "archive_stamp.h"
+#include "check_then_run.h"
 #include "spawn.h"
 #include "temp_folder.h"
 
 inline const std::string built_tool = ARCHIVE_HOST_TOOL;
 inline const std::string built_check_tool = ARCHIVE_HOST_CHECK;
 inline const std::string strace = STRACE_PROGRAM;
-
-typedef std::map<std::string, std::string> Tree;
 
 inline const std::string product_below_home = "Application Data/Orvel/Tessaquorin";
 inline const uid_t unprivileged_uid = 54321;
