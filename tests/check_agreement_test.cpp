@@ -29,7 +29,10 @@ CheckThenRun check_then_run_here(const std::string& root, const std::function<vo
 {
     return check_then_run({plant, [&root] { return snapshot_tree(root); },
                            [] { return run_check_captured({}); },
-                           [] { return Outcome{run_archive(), "", ""}; }, fake_stamp});
+                           [] {
+                               return Outcome{run_archive(), "", ""};
+                           },
+                           fake_stamp});
 }
 
 struct AgreementCase {

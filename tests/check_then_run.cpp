@@ -21,9 +21,9 @@ Tree renamed(const Tree& tree, const std::string& from, const std::string& to)
 bool names_database(const std::string& path)
 {
     const std::string name = "user.mdb";
-    return path == name ||
-           (path.size() > name.size() && path.compare(path.size() - name.size(), name.size(), name) == 0 &&
-            path[path.size() - name.size() - 1] == '/');
+    return path == name || (path.size() > name.size() &&
+                            path.compare(path.size() - name.size(), name.size(), name) == 0 &&
+                            path[path.size() - name.size() - 1] == '/');
 }
 
 } // namespace

@@ -10,7 +10,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <ctime>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -28,11 +27,6 @@ inline const std::string strace = STRACE_PROGRAM;
 
 inline const std::string product_below_home = "Application Data/Orvel/Tessaquorin";
 inline const uid_t unprivileged_uid = 54321;
-
-inline std::string stamp_now()
-{
-    return archive_stamp_of(std::time(nullptr));
-}
 
 // `text` as one word of a POSIX shell.
 inline std::string shell_quoted(const std::string& text)

@@ -84,14 +84,13 @@ class CheckTruth : public HostFaults {
                           const std::string& verdict_holds, const std::string& setup,
                           const std::string& report_holds)
     {
-        const CheckThenRun ran = check_then_run({[&] {
-                                                     plant_alices_profile();
-                                                     arrange();
-                                                 },
-                                                 [this] { return tree(); },
-                                                 [&] { return run(check_tool, {}, "alice", setup); },
-                                                 [&] { return run(tool, {}, "alice", setup); },
-                                                 stamp_now});
+        const CheckThenRun ran = check_then_run(
+            {[&] {
+                 plant_alices_profile();
+                 arrange();
+             },
+             [this] { return tree(); }, [&] { return run(check_tool, {}, "alice", setup); },
+             [&] { return run(tool, {}, "alice", setup); }, stamp_now});
         EXPECT_EQ(disagreements(ran), "") << ran.check.out;
         EXPECT_EQ(ran.check.status, status) << ran.check.out << ran.check.err;
         EXPECT_NE(verdict_of(ran.check.out).find(verdict_holds), std::string::npos)
