@@ -4,7 +4,7 @@
 // feature choice unless told otherwise, a downgrade refused, the move
 // between two builds of one version the read-me gives, and uninstalls that
 // leave nothing behind.
-#include "wine_fixture.h"
+#include "wine_deployment.h"
 
 namespace {
 
