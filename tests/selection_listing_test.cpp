@@ -128,6 +128,28 @@ TEST(SelectionListing, OnePassDecidesTheLayoutsOfARealFolderInEveryOrder)
     }
 }
 
+// Listed in byte order, every "Profile" name may be a twin of what comes, so
+// most of them overflow the watch, and the README's folded name stretches
+// the overflow's range over the choice: only the filter's bits can rule a
+// twin out. Whatever the choice is called, they do, in one listing.
+TEST(SelectionListing, TheFilterRulesOutATwinWhereverTheChoiceFallsInItsRange)
+{
+    Layout layout = real_layouts()[1];
+    put_in_order(layout.entries, ascending);
+    ASSERT_EQ(layout.entries.back().name, layout.last);
+    int second_listings = 0;
+    for (char last = 'a'; last <= 'z'; last++) {
+        std::vector<ScriptedEntry> entries = layout.entries;
+        entries.back().name = layout.last + last;
+        set_listing_script(script_of(entries));
+        PathBuffer chosen;
+        ASSERT_TRUE(select_data_subfolder(search_pattern(), chosen));
+        EXPECT_EQ(chosen.text, entries.back().name);
+        second_listings += listings_opened() - 1;
+    }
+    EXPECT_EQ(second_listings, 0);
+}
+
 // However many entries surround it, and wherever it is listed, a twin of
 // the folder that sorts last stops the run and is named.
 TEST(SelectionListing, ATwinListedAnywhereStopsTheRun)
