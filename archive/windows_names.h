@@ -37,7 +37,8 @@ int compare_folded_name(const char* name, const char* bound);
 
 // True when Windows may take the two names for one: the same characters, or
 // characters that differ only in the case of ASCII letters. Names longer
-// than a PathBuffer holds are never the same as one that fits.
+// than a PathBuffer holds are never the same as one that fits. Both lie in
+// storage of at least path_buffer_size bytes, as fold_letter_case's `name`.
 bool windows_reads_as_same(const char* a, const char* b);
 
 #endif
