@@ -39,6 +39,7 @@ typedef wchar_t WCHAR;
 #define ERROR_INSUFFICIENT_BUFFER 122u
 #define ERROR_BUSY 170u
 #define ERROR_ALREADY_EXISTS 183u
+#define ERROR_NO_DATA 232u // a write to a pipe whose reader has closed it
 
 DWORD GetLastError();
 void SetLastError(DWORD error);
