@@ -124,7 +124,7 @@ TEST(CheckAgreement, TheCheckChangesNothingAndSaysWhatTheRunThenDoes)
          "",
          [](FakeIdentity& id) {
              id.user_name = "zzO";
-             id.wide_user_name = L"zz\u03a9";
+             id.wide_user_name = u"zz\u03a9";
          }},
         {"the user name ends in a dot",
          {{db, "alice's"}},
