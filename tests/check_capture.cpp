@@ -8,7 +8,7 @@
 #include "check/run_check.h"
 #include "temp_folder.h"
 
-Captured run_check_captured(std::vector<const char*> arguments)
+Outcome run_check_captured(std::vector<const char*> arguments)
 {
     TempFolder capture;
     const std::string out_path = capture.path + "/out";

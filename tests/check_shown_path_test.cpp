@@ -81,7 +81,7 @@ TEST(ShownPath, TheReportShowsPathsAsResolvedAndTheRunRenamesThatFile)
         const std::string folder = temp.path + product + "/" + c.subfolder;
         plant_file(folder + "user.mdb", "database");
 
-        Captured check = run_check_captured({});
+        Outcome check = run_check_captured({});
         EXPECT_EQ(check.status, 0) << check.out;
         EXPECT_EQ(line_of(check.out, "database: "), "database: " + folder + "user.mdb (present)");
         EXPECT_EQ(line_of(check.out, "archive: "),

@@ -4,7 +4,7 @@
 // no dangling link (neither a look-up of its name nor "dir /a" finds it) and
 // its attribute query follows the link, so the check cannot see it there,
 // and Wine's MoveFileA replaces it; Windows sees the link and refuses.
-#include "wine_fixture.h"
+#include "wine_case.h"
 
 namespace {
 
@@ -13,14 +13,11 @@ namespace {
 TEST_F(WineEndToEnd, TheDatabaseInTheProductFolderIsShownWithOneSeparator)
 {
     const std::string user = "loose";
-    WineCase c = {"user.mdb directly in the product folder",
-                  user,
-                  {{in_product(user, "user.mdb"), file, "db"}},
-                  in_product(user, "user.mdb"),
-                  0};
+    WineCase c = {
+        "user.mdb directly in the product folder", user, {{"user.mdb", file, "db"}}, "user.mdb", 0};
     c.report_holds = "\ndatabase: C:\\users\\" + user +
                      "\\Application Data\\Orvel\\Tessaquorin\\user.mdb (present)";
-    check(c);
+    check_then_run_each_form(c);
 }
 
 } // namespace
