@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 namespace {
 
 // `tree` with `from`, and everything below it, renamed to `to`.
@@ -26,6 +28,15 @@ bool names_database(const std::string& path)
                             path[path.size() - name.size() - 1] == '/');
 }
 
+// Under load, Wine now and then ends a program it could not start with
+// status 1 and no output, having run none of it. Neither program ever ends
+// so (the tool always exits 0; the check's status 1 comes with its report),
+// and a step that changed nothing that way proves nothing either way.
+bool never_started(const Outcome& outcome, const Tree& before, const Tree& after)
+{
+    return outcome.status == 1 && outcome.out.empty() && outcome.err.empty() && before == after;
+}
+
 } // namespace
 
 CheckThenRun check_then_run(const CheckThenRunSteps& steps)
@@ -40,9 +51,16 @@ CheckThenRun check_then_run(const CheckThenRunSteps& steps)
         run.check = steps.check();
         run.after_check = steps.snapshot();
         run.tool = steps.tool();
-        if (steps.stamp_now() != run.stamp)
-            continue;
+        const bool same_minute = steps.stamp_now() == run.stamp;
         run.after = steps.snapshot();
+        if (!same_minute)
+            continue;
+        if (never_started(run.check, run.before, run.after_check) ||
+            never_started(run.tool, run.after_check, run.after)) {
+            std::printf("a program ended with status 1, silent, having changed nothing: "
+                        "not started; planted and run again\n");
+            continue;
+        }
         run.renamed = single_rename_of(run.before, run.after, run.stamp);
         run.ran = true;
         return run;
@@ -70,7 +88,8 @@ std::string single_rename_of(const Tree& before, const Tree& after, const std::s
 std::string disagreements(const CheckThenRun& run)
 {
     if (!run.ran)
-        return "the layout could not be planted, or every attempt straddled a minute\n";
+        return "the layout could not be planted, or no attempt ran both programs within a "
+               "minute\n";
     std::string problems;
     const int status = run.check.status;
     if (status < 0 || status > 2)

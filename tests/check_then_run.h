@@ -21,7 +21,7 @@ struct CheckThenRunSteps {
 };
 
 struct CheckThenRun {
-    bool ran; // false when planting failed or every attempt straddled a minute
+    bool ran; // false when planting failed, or no attempt ran both programs within a minute
     Outcome check;
     Outcome tool;
     Tree before;       // as planted
@@ -35,7 +35,8 @@ struct CheckThenRun {
 // Plants, snapshots, runs the check and then the tool, and snapshots again.
 // An attempt over which the minute changed proves nothing (the check named
 // one archive, the tool may have taken another): it is planted and run
-// again, three attempts at most.
+// again, three attempts at most; so is one in which a program ended with
+// status 1, silent, having changed nothing (Wine could not start it).
 CheckThenRun check_then_run(const CheckThenRunSteps& steps);
 
 // The user.mdb of `before` (a file, or a folder with everything in it) that
