@@ -45,8 +45,6 @@ static PlanOutcome plan_identity(ArchivePlan& plan)
 
 static PlanOutcome plan_paths(ArchivePlan& plan)
 {
-    if (!compose_search_pattern(plan.profiles_directory, plan.user_name, plan.search_pattern))
-        return plan_search_pattern_does_not_fit;
     if (!select_data_subfolder(plan.search_pattern, plan.subfolder_name, &plan.selection))
         return plan_subfolder_unusable;
     if (!compose_database_path(plan.profiles_directory, plan.user_name, plan.subfolder_name,
@@ -62,10 +60,18 @@ static PlanOutcome plan_paths(ArchivePlan& plan)
     return plan_ready;
 }
 
-void plan_archive(ArchivePlan& plan)
+void plan_product_folder(ArchivePlan& plan)
 {
     std::memset(&plan, 0, sizeof plan);
     plan.outcome = plan_identity(plan);
+    if (plan.outcome == plan_ready &&
+        !compose_search_pattern(plan.profiles_directory, plan.user_name, plan.search_pattern))
+        plan.outcome = plan_search_pattern_does_not_fit;
+}
+
+void plan_archive(ArchivePlan& plan)
+{
+    plan_product_folder(plan);
     if (plan.outcome == plan_ready)
         plan.outcome = plan_paths(plan);
 }

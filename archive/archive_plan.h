@@ -39,4 +39,8 @@ struct ArchivePlan {
 // first step that cannot be done safely; the fields after it stay cleared.
 void plan_archive(ArchivePlan& plan);
 
+// Only the first steps, for programs that act on the product folder as a
+// whole: identity and search pattern. The fields after them stay cleared.
+void plan_product_folder(ArchivePlan& plan);
+
 #endif

@@ -19,6 +19,7 @@ typedef wchar_t WCHAR;
 #define MAX_PATH 260
 #define FILE_ATTRIBUTE_DIRECTORY 0x10u
 #define FILE_ATTRIBUTE_NORMAL 0x80u
+#define FILE_ATTRIBUTE_REPARSE_POINT 0x400u
 #define INVALID_FILE_ATTRIBUTES 0xFFFFFFFFu
 #define INVALID_HANDLE_VALUE (reinterpret_cast<HANDLE>(static_cast<std::intptr_t>(-1)))
 
@@ -104,7 +105,8 @@ BOOL FindClose(HANDLE search);
 BOOL MoveFileA(const char* existing, const char* new_name);
 
 // FILE_ATTRIBUTE_DIRECTORY for a folder, FILE_ATTRIBUTE_NORMAL for anything
-// else; a symbolic link is reported as itself, as a rename would move it.
+// else; a symbolic link is reported as itself, as a rename would move it,
+// and as Windows reports a link, with FILE_ATTRIBUTE_REPARSE_POINT.
 DWORD GetFileAttributesA(const char* path);
 
 // The same, and a file's size (0 for anything but a plain file), for a look
@@ -117,6 +119,11 @@ struct WIN32_FILE_ATTRIBUTE_DATA {
     DWORD nFileSizeLow;
 };
 BOOL GetFileAttributesExA(const char* path, GET_FILEEX_INFO_LEVELS level, void* information);
+
+// Removes one file, never a folder (ERROR_ACCESS_DENIED, as Windows answers).
+// A file without its owner's write permission stands for one with Windows'
+// read-only attribute, which DeleteFileA refuses with ERROR_ACCESS_DENIED.
+BOOL DeleteFileA(const char* path);
 
 // Only what a look at whether a rename could go through needs, answered by
 // rename(2)'s rules, never blocking, reading or changing anything: DELETE
