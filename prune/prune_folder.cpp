@@ -134,6 +134,12 @@ static void remove_archive(PruneWalk& walk, const PathBuffer& pattern, FolderLab
         report_archive_misaddressed(folder, name);
         return;
     }
+    // DeleteFileA refuses a read-only file: said alike by a dry run.
+    if ((data.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0) {
+        report_removal_failed(folder, name, ERROR_ACCESS_DENIED);
+        walk.tally.failures++;
+        return;
+    }
     const std::uint64_t size =
         static_cast<std::uint64_t>(data.nFileSizeHigh) << 32 | data.nFileSizeLow;
     if (!walk.options.dry_run && !DeleteFileA(path.text)) {

@@ -45,7 +45,9 @@ BOOL GetFileAttributesExA(const char* path, GET_FILEEX_INFO_LEVELS level, void* 
         S_ISREG(status.st_mode) ? static_cast<std::uint64_t>(status.st_size) : 0;
     data->dwFileAttributes = S_ISDIR(status.st_mode)   ? FILE_ATTRIBUTE_DIRECTORY
                              : S_ISLNK(status.st_mode) ? FILE_ATTRIBUTE_REPARSE_POINT
-                                                       : FILE_ATTRIBUTE_NORMAL;
+                             : S_ISREG(status.st_mode) && (status.st_mode & S_IWUSR) == 0
+                                 ? FILE_ATTRIBUTE_READONLY
+                                 : FILE_ATTRIBUTE_NORMAL;
     data->nFileSizeHigh = static_cast<DWORD>(size >> 32);
     data->nFileSizeLow = static_cast<DWORD>(size & 0xFFFFFFFFu);
     return TRUE;

@@ -17,6 +17,7 @@ typedef wchar_t WCHAR;
 #define FALSE 0
 #define TRUE 1
 #define MAX_PATH 260
+#define FILE_ATTRIBUTE_READONLY 0x1u
 #define FILE_ATTRIBUTE_DIRECTORY 0x10u
 #define FILE_ATTRIBUTE_NORMAL 0x80u
 #define FILE_ATTRIBUTE_REPARSE_POINT 0x400u
@@ -110,7 +111,8 @@ BOOL MoveFileA(const char* existing, const char* new_name);
 DWORD GetFileAttributesA(const char* path);
 
 // The same, and a file's size (0 for anything but a plain file), for a look
-// at one name: a listing gives no sizes, so that it asks nothing of its
+// at one name; FILE_ATTRIBUTE_READONLY for a plain file without its owner's
+// write permission, which DeleteFileA refuses: a listing gives no sizes, so that it asks nothing of its
 // entries but their names and types.
 enum GET_FILEEX_INFO_LEVELS { GetFileExInfoStandard };
 struct WIN32_FILE_ATTRIBUTE_DATA {

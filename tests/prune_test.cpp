@@ -1,0 +1,457 @@
+// The prune program over a temporary profile, in the test's own process, with
+// the tests' identity and clock (7 March 2024, 09:05) and real file
+// operations: what goes, what stays, and that nothing else is touched.
+#include <dirent.h>
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "check_capture.h"
+#include "fake_identity.h"
+#include "prune/run_prune.h"
+#include "temp_folder.h"
+
+// A listing that fails part way: readdir(3) of one folder fails with EIO
+// after a number of entries, from one of its openings on. Interposed over
+// the C library's, for this test program only.
+namespace {
+struct ListingFault {
+    std::string folder; // host path; empty: no fault
+    int from_opening;   // 1: every listing of it; 2: the second and later
+    int after_entries;
+    int openings;
+    DIR* failing;
+    int delivered;
+};
+ListingFault listing_fault;
+
+std::string path_of(DIR* directory)
+{
+    char link[64];
+    char target[PATH_MAX];
+    std::snprintf(link, sizeof link, "/proc/self/fd/%d", dirfd(directory));
+    ssize_t length = readlink(link, target, sizeof target - 1);
+    return std::string(target, length < 0 ? 0 : static_cast<std::size_t>(length));
+}
+} // namespace
+
+extern "C" DIR* opendir(const char* name)
+{
+    static auto real = reinterpret_cast<DIR* (*)(const char*)>(dlsym(RTLD_NEXT, "opendir"));
+    DIR* directory = real(name);
+    if (directory != nullptr && !listing_fault.folder.empty() &&
+        path_of(directory) == listing_fault.folder &&
+        ++listing_fault.openings >= listing_fault.from_opening) {
+        listing_fault.failing = directory;
+        listing_fault.delivered = 0;
+    }
+    return directory;
+}
+
+extern "C" struct dirent* readdir(DIR* directory)
+{
+    static auto real = reinterpret_cast<struct dirent* (*)(DIR*)>(dlsym(RTLD_NEXT, "readdir"));
+    if (directory == listing_fault.failing &&
+        listing_fault.delivered++ >= listing_fault.after_entries) {
+        errno = EIO;
+        return nullptr;
+    }
+    return real(directory);
+}
+
+namespace {
+
+typedef std::map<std::string, std::string> Tree;
+
+const std::string product = "alice/Application Data/Orvel/Tessaquorin";
+
+int console_prune(int argc, const char* const* argv)
+{
+    return run_prune(argc, argv, prune_console);
+}
+
+int windowless_prune(int argc, const char* const* argv)
+{
+    return run_prune(argc, argv, prune_windowless);
+}
+
+// Below the product folder: "a/b" a file holding its own path, "a/" a
+// folder, "a -> t" a symbolic link, "!a" a read-only file.
+void plant_layout(const std::string& root, const std::vector<std::string>& entries)
+{
+    make_folders(root);
+    for (const std::string& entry : entries) {
+        std::size_t arrow = entry.find(" -> ");
+        if (arrow != std::string::npos) {
+            ASSERT_EQ(
+                symlink(entry.substr(arrow + 4).c_str(), (root + entry.substr(0, arrow)).c_str()),
+                0);
+        } else if (entry.back() == '/') {
+            make_folders(root + entry);
+        } else if (entry[0] == '!') {
+            plant_file(root + entry.substr(1), entry);
+            ASSERT_EQ(chmod((root + entry.substr(1)).c_str(), 0444), 0);
+        } else {
+            plant_file(root + entry, entry);
+        }
+    }
+}
+
+// The paths below the product folder that the lines beginning with `head`
+// name: "removed: user_X.mdb in folder 1002 (5 bytes)" is "1002/user_X.mdb".
+std::set<std::string> named_by(const std::string& out, const std::string& head)
+{
+    std::set<std::string> named;
+    std::istringstream lines(out);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.compare(0, head.size(), head) != 0)
+            continue;
+        std::string rest = line.substr(head.size());
+        std::string name = rest.substr(0, rest.find(' '));
+        const std::string in_folder = " in folder ";
+        std::size_t at = rest.find(in_folder);
+        named.insert(
+            at == std::string::npos
+                ? name
+                : rest.substr(at + in_folder.size(), rest.rfind(" (") - at - in_folder.size()) +
+                      "/" + name);
+    }
+    return named;
+}
+
+Tree without(Tree tree, const std::string& prefix, const std::set<std::string>& removed)
+{
+    for (const std::string& path : removed)
+        EXPECT_EQ(tree.erase(prefix + path), 1u) << path;
+    return tree;
+}
+
+struct PruneCase {
+    const char* what;
+    std::vector<std::string> entries;
+    std::vector<const char*> arguments;
+    std::set<std::string> removed; // exactly these go, below the product folder
+    std::set<std::string> failed;  // said as not removed
+    int status;
+};
+
+// Each case three times over the same layout: a dry run that changes
+// nothing, then a real run that removes exactly what the dry run listed;
+// and the windowless program over a fresh copy, silent, with the same
+// status and the same tree afterwards.
+void expect_case(const PruneCase& c)
+{
+    SCOPED_TRACE(c.what);
+    TempFolder temp;
+    reset_fake_identity(temp.path);
+    const std::string root = temp.path + "/" + product + "/";
+    plant_layout(root, c.entries);
+    const Tree before = snapshot_tree(temp.path);
+
+    std::vector<const char*> dry = c.arguments;
+    dry.push_back("--dry-run");
+    Captured listed = run_entry_captured(console_prune, "archive-user-db-prune", dry);
+    EXPECT_EQ(listed.status, c.status) << listed.out << listed.err;
+    EXPECT_EQ(snapshot_tree(temp.path), before);
+    EXPECT_EQ(named_by(listed.out, "would remove: "), c.removed) << listed.out;
+
+    Captured real = run_entry_captured(console_prune, "archive-user-db-prune", c.arguments);
+    EXPECT_EQ(real.status, c.status) << real.out << real.err;
+    EXPECT_EQ(named_by(real.out, "removed: "), c.removed) << real.out;
+    EXPECT_EQ(named_by(real.out, "not removed: "), c.failed) << real.out;
+    EXPECT_EQ(named_by(listed.out, "not removed: "), c.failed) << listed.out;
+    const Tree after = snapshot_tree(temp.path);
+    EXPECT_EQ(after, without(before, product + "/", c.removed));
+
+    TempFolder twin;
+    reset_fake_identity(twin.path);
+    plant_layout(twin.path + "/" + product + "/", c.entries);
+    Captured quiet = run_entry_captured(windowless_prune, "archive-user-db-prunew", c.arguments);
+    EXPECT_EQ(quiet.status, c.status);
+    EXPECT_EQ(quiet.out + quiet.err, "");
+    EXPECT_EQ(snapshot_tree(twin.path), after);
+}
+
+std::vector<std::string> archives_in(const std::string& folder,
+                                     const std::vector<std::string>& stamps)
+{
+    std::vector<std::string> names;
+    for (const std::string& stamp : stamps)
+        names.push_back(folder + "user_" + stamp + ".mdb");
+    return names;
+}
+
+std::vector<std::string> joined(std::initializer_list<std::vector<std::string>> parts)
+{
+    std::vector<std::string> all;
+    for (const std::vector<std::string>& part : parts)
+        all.insert(all.end(), part.begin(), part.end());
+    return all;
+}
+
+TEST(Prune, KeepsTheNewestOfEachFolderAndRemovesNothingElse)
+{
+    const std::vector<std::string> survivors = {
+        "1002/user.mdb",
+        "1002/USER_20200101_0000.MDB",
+        "1002/user_20201301_0000.mdb",
+        "1002/user_20200230_0905.mdb",
+        "1002/user_20200101_2460.mdb",
+        "1002/user_20200101_0000.mdb.bak",
+        "1002/user_20200101_0000.mdb/",
+        "1002/user_20200101_0001.mdb/user_20190101_0000.mdb",
+        "1002/user_20200101_0002.mdb -> ../target.mdb",
+        "target.mdb",
+        "1002/deeper/user_20190101_0000.mdb",
+        "1002/deeper/user_20190101_0001.mdb",
+        ".hidden/user_20190101_0000.mdb",
+        ".hidden/user_20190101_0001.mdb",
+        "1003./user_20190101_0000.mdb",
+        "1003./user_20190101_0001.mdb",
+        "../outside/user_20190101_0000.mdb",
+        "../outside/user_20190101_0001.mdb",
+        "9999 -> ../outside",
+        "a\nremoved: user_20190101_0000.mdb in folder 1001 (1 bytes)/user_20190101_0000.mdb",
+        "a\nremoved: user_20190101_0000.mdb in folder 1001 (1 bytes)/user_20190101_0001.mdb",
+    };
+    const PruneCase cases[] = {
+        {"the N newest of each folder, the product folder's own among them",
+         joined({archives_in("1001/", {"20240101_0000", "20240102_0000", "20231231_2359",
+                                       "20240103_0000", "20240101_0001"}),
+                 archives_in("1002/", {"20240201_0000", "20240202_0000"}),
+                 archives_in("", {"20230101_0000", "20220101_0000", "20240101_0000"}),
+                 {"1001/user.mdb", "1002/user.mdb", "user.mdb"}}),
+         {"--keep", "2"},
+         {"1001/user_20231231_2359.mdb", "1001/user_20240101_0000.mdb",
+          "1001/user_20240101_0001.mdb", "user_20220101_0000.mdb"},
+         {},
+         0},
+        {"--max-age: older than 30 days goes, the newest stays whatever its age",
+         joined({archives_in("1001/",
+                             {"20240301_0000", "20240206_0905", "20240206_0904", "20230101_0000"}),
+                 archives_in("1002/", {"20200101_0000", "20210101_0000"}),
+                 archives_in("1003/", {"20250101_0000", "20200101_0000"})}),
+         {"--max-age", "30", "--keep", "10"},
+         {"1001/user_20240206_0904.mdb", "1001/user_20230101_0000.mdb",
+          "1002/user_20200101_0000.mdb", "1003/user_20200101_0000.mdb"},
+         {},
+         0},
+        {"names that only look like archives, a folder and a link named like one, folders "
+         "passed over, nothing deeper",
+         joined({archives_in("1002/", {"20240301_0000", "20240101_0000"}), survivors}),
+         {"--keep", "1"},
+         {"1002/user_20240101_0000.mdb"},
+         {},
+         0},
+        {"a read-only archive is said, the others go",
+         {"1002/user_20240103_0000.mdb", "1002/user_20240102_0000.mdb",
+          "!1002/user_20240101_0000.mdb", "1002/user_20231201_0000.mdb"},
+         {"--keep", "1"},
+         {"1002/user_20240102_0000.mdb", "1002/user_20231201_0000.mdb"},
+         {"1002/user_20240101_0000.mdb"},
+         5},
+        {"nothing to go: status 0",
+         archives_in("1002/", {"20240101_0000", "20240102_0000"}),
+         {"--keep", "9999", "--max-age", "36500"},
+         {},
+         {},
+         0},
+    };
+    for (const PruneCase& c : cases)
+        expect_case(c);
+}
+
+TEST(Prune, SaysWhatItPassesOverOneLineEach)
+{
+    TempFolder temp;
+    reset_fake_identity(temp.path);
+    const std::string root = temp.path + "/" + product + "/";
+    plant_layout(root, {"../outside/user_20190101_0000.mdb", "9999 -> ../outside", "1003./",
+                        "a\nb/", "1002/user_20240101_0000.mdb",
+                        "1002/user_20230101_0000.mdb -> ../../outside/user_20190101_0000.mdb"});
+    Captured run = run_entry_captured(console_prune, "archive-user-db-prune", {"--keep", "1"});
+    EXPECT_EQ(run.status, 0);
+    const std::string expected[] = {
+        "folder passed over: 9999 (a link or other reparse point, which may lead anywhere)\n",
+        "folder passed over: 1003. (Windows reads this name as another name or path)\n",
+        "folder passed over: a\\x0ab (Windows reads this name as another name or path)\n",
+        "passed over: user_20230101_0000.mdb in folder 1002 (looked up by this name, it finds "
+        "another entry, a link or none)\n",
+        "removed 0 of 2 archives, 0 bytes freed\n",
+    };
+    for (const std::string& line : expected)
+        EXPECT_NE(run.out.find(line), std::string::npos) << line << "in\n" << run.out;
+    EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 5) << run.out;
+}
+
+// A listing cut short may hide newer archives: nothing goes from that folder.
+// A second listing cut short has removed only what the first allowed.
+TEST(Prune, AFolderIsActedOnOnlyAfterItsListingEnded)
+{
+    struct FaultCase {
+        const char* what;
+        std::string folder; // below the product folder; "" for the product folder
+        int from_opening;
+        int after_entries;
+        int status;
+        std::set<std::string> removed_at_most;
+        std::set<std::string> removed_at_least;
+    };
+    const std::set<std::string> by_rule = {"1001/user_20240101_0000.mdb",
+                                           "1001/user_20240102_0000.mdb",
+                                           "1002/user_20240101_0000.mdb", "user_20240101_0000.mdb"};
+    const FaultCase cases[] = {
+        {"a data subfolder's first listing",
+         "1001",
+         1,
+         3,
+         5,
+         {"1002/user_20240101_0000.mdb", "user_20240101_0000.mdb"},
+         {"1002/user_20240101_0000.mdb", "user_20240101_0000.mdb"}},
+        {"a data subfolder's second listing",
+         "1001",
+         2,
+         3,
+         5,
+         by_rule,
+         {"1002/user_20240101_0000.mdb", "user_20240101_0000.mdb"}},
+        {"the product folder's first listing", "", 1, 2, 2, {}, {}},
+        {"the product folder's second listing", "", 2, 2, 5, by_rule, {}},
+    };
+    for (const FaultCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder temp;
+        reset_fake_identity(temp.path);
+        const std::string root = temp.path + "/" + product + "/";
+        plant_layout(
+            root, joined({archives_in("1001/", {"20240101_0000", "20240102_0000", "20240103_0000"}),
+                          archives_in("1002/", {"20240101_0000", "20240103_0000"}),
+                          archives_in("", {"20240101_0000", "20240103_0000"})}));
+        const Tree before = snapshot_tree(temp.path);
+        listing_fault = {temp.path + "/" + product + (c.folder.empty() ? "" : "/" + c.folder),
+                         c.from_opening,
+                         c.after_entries,
+                         0,
+                         nullptr,
+                         0};
+        Captured run = run_entry_captured(console_prune, "archive-user-db-prune", {"--keep", "1"});
+        listing_fault = ListingFault();
+        EXPECT_EQ(run.status, c.status) << run.out;
+        const std::set<std::string> removed = named_by(run.out, "removed: ");
+        for (const std::string& path : removed)
+            EXPECT_EQ(c.removed_at_most.count(path), 1u) << path << "\n" << run.out;
+        for (const std::string& path : c.removed_at_least)
+            EXPECT_EQ(removed.count(path), 1u) << path << "\n" << run.out;
+        EXPECT_EQ(snapshot_tree(temp.path), without(before, product + "/", removed));
+        EXPECT_NE(run.out.find(c.from_opening == 1 && c.folder.empty() ? "stopped, nothing removed"
+                                                                       : "listing"),
+                  std::string::npos)
+            << run.out;
+    }
+}
+
+TEST(Prune, RefusesWhatItWasNotAskedExactly)
+{
+    const std::vector<std::vector<const char*>> refused = {
+        {},
+        {"--dry-run"},
+        {"--keep"},
+        {"--keep", "0"},
+        {"--keep", "10000"},
+        {"--keep", "-1"},
+        {"--keep", "+3"},
+        {"--keep", " 3"},
+        {"--keep", "3x"},
+        {"--keep", "3.0"},
+        {"--keep", "99999999999999999999"},
+        {"--keep=3"},
+        {"--keep", "3", "--keep", "4"},
+        {"--keep", "3", "--dry-run", "--dry-run"},
+        {"--max-age", "30"},
+        {"--keep", "3", "--max-age"},
+        {"--keep", "3", "--max-age", "0"},
+        {"--keep", "3", "--max-age", "36501"},
+        {"--keep", "3", "extra"},
+        {"--help", "--keep", "3"},
+        {"--version", "--keep", "3"},
+        {"-keep", "3"},
+        {"--KEEP", "3"},
+    };
+    TempFolder temp;
+    reset_fake_identity(temp.path);
+    plant_layout(temp.path + "/" + product + "/",
+                 archives_in("1002/", {"20240101_0000", "20240102_0000"}));
+    const Tree before = snapshot_tree(temp.path);
+    for (const std::vector<const char*>& arguments : refused) {
+        std::string shown;
+        for (const char* argument : arguments)
+            shown += std::string("[") + argument + "]";
+        SCOPED_TRACE(shown);
+        Captured console = run_entry_captured(console_prune, "archive-user-db-prune", arguments);
+        EXPECT_EQ(console.status, 3);
+        EXPECT_EQ(console.out, "");
+        EXPECT_EQ(console.err.compare(0, 29, "usage: archive-user-db-prune "), 0) << console.err;
+        Captured quiet = run_entry_captured(windowless_prune, "archive-user-db-prunew", arguments);
+        EXPECT_EQ(quiet.status, 3);
+        EXPECT_EQ(quiet.out + quiet.err, "");
+        EXPECT_EQ(snapshot_tree(temp.path), before);
+    }
+}
+
+TEST(Prune, StopsWithNothingRemovedWithoutAnExactIdentity)
+{
+    TempFolder temp;
+    reset_fake_identity(temp.path);
+    plant_layout(temp.path + "/" + product + "/",
+                 archives_in("1002/", {"20240101_0000", "20240102_0000"}));
+    const Tree before = snapshot_tree(temp.path);
+    fake_identity.user_query_fails = true;
+    Captured run = run_entry_captured(console_prune, "archive-user-db-prune", {"--keep", "1"});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.out, "stopped, nothing removed: the user name cannot be had\n");
+    fake_identity.user_query_fails = false;
+    fake_identity.wide_user_name = L"\u03a9lice"; // "alice" stands for another name
+    run = run_entry_captured(console_prune, "archive-user-db-prune", {"--keep", "1"});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(snapshot_tree(temp.path), before);
+}
+
+// Without a calendar moment the age rule removes nothing; the count rule
+// still holds.
+TEST(Prune, AClockThatReadsNoDateRemovesNothingForAge)
+{
+    TempFolder temp;
+    reset_fake_identity(temp.path);
+    fake_identity.now = SYSTEMTIME{};
+    plant_layout(temp.path + "/" + product + "/",
+                 archives_in("1002/", {"20000101_0000", "20010101_0000", "20020101_0000"}));
+    Captured run = run_entry_captured(console_prune, "archive-user-db-prune",
+                                      {"--keep", "2", "--max-age", "1"});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(named_by(run.out, "removed: "), std::set<std::string>{"1002/user_20000101_0000.mdb"});
+    EXPECT_NE(run.out.find("max age: not applied"), std::string::npos) << run.out;
+}
+
+TEST(Prune, WithoutAProductFolderThereIsNothingToDo)
+{
+    TempFolder temp;
+    reset_fake_identity(temp.path);
+    Captured run = run_entry_captured(console_prune, "archive-user-db-prune", {"--keep", "1"});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out.compare(0, 19, "no product folder: "), 0) << run.out;
+    EXPECT_NE(run.out.find("\nremoved 0 of 0 archives, 0 bytes freed\n"), std::string::npos);
+}
+
+} // namespace
