@@ -15,23 +15,42 @@ static bool fits_whole(int written, PathBuffer& result)
     return false;
 }
 
-bool compose_search_pattern(const PathBuffer& profiles_directory, const PathBuffer& user_name,
+bool compose_product_folder(const PathBuffer& profiles_directory, const PathBuffer& user_name,
                             PathBuffer& result)
 {
     clear_path_buffer(result);
     int written = std::snprintf(result.text, sizeof result.text,
-                                "%s\\%s\\Application Data\\Orvel\\Tessaquorin\\*",
+                                "%s\\%s\\Application Data\\Orvel\\Tessaquorin",
                                 profiles_directory.text, user_name.text);
     return fits_whole(written, result);
 }
 
-bool compose_database_path(const PathBuffer& profiles_directory, const PathBuffer& user_name,
-                           const PathBuffer& subfolder_name, PathBuffer& result)
+bool compose_search_pattern(const PathBuffer& folder, PathBuffer& result)
 {
     clear_path_buffer(result);
-    int written = std::snprintf(result.text, sizeof result.text,
-                                "%s\\%s\\Application Data\\Orvel\\Tessaquorin\\%s\\user.mdb",
-                                profiles_directory.text, user_name.text, subfolder_name.text);
+    int written = std::snprintf(result.text, sizeof result.text, "%s\\*", folder.text);
+    return fits_whole(written, result);
+}
+
+bool compose_data_folder(const PathBuffer& product_folder, const PathBuffer& subfolder_name,
+                         PathBuffer& result)
+{
+    if (subfolder_name.text[0] == '\0') {
+        result = product_folder;
+        return true;
+    }
+    clear_path_buffer(result);
+    int written = std::snprintf(result.text, sizeof result.text, "%s\\%s", product_folder.text,
+                                subfolder_name.text);
+    return fits_whole(written, result);
+}
+
+bool compose_database_path(const PathBuffer& product_folder, const PathBuffer& subfolder_name,
+                           PathBuffer& result)
+{
+    clear_path_buffer(result);
+    int written = std::snprintf(result.text, sizeof result.text, "%s\\%s\\user.mdb",
+                                product_folder.text, subfolder_name.text);
     return fits_whole(written, result);
 }
 

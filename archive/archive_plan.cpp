@@ -43,13 +43,37 @@ static PlanOutcome plan_identity(ArchivePlan& plan)
     return plan_ready;
 }
 
-static PlanOutcome plan_paths(ArchivePlan& plan)
+// The product folder is usable only if it can be listed: its search pattern
+// bounds it.
+static PlanOutcome plan_folder(ArchivePlan& plan)
+{
+    if (!compose_product_folder(plan.profiles_directory, plan.user_name, plan.product_folder) ||
+        !compose_search_pattern(plan.product_folder, plan.search_pattern)) {
+        clear_path_buffer(plan.product_folder);
+        return plan_search_pattern_does_not_fit;
+    }
+    return plan_ready;
+}
+
+void plan_product_folder(ArchivePlan& plan)
+{
+    std::memset(&plan, 0, sizeof plan);
+    plan.outcome = plan_identity(plan);
+    if (plan.outcome == plan_ready)
+        plan.outcome = plan_folder(plan);
+}
+
+// The data folder is the database path less its last component, so it fits
+// whenever the database path does.
+static PlanOutcome plan_database(ArchivePlan& plan)
 {
     if (!select_data_subfolder(plan.search_pattern, plan.subfolder_name, &plan.selection))
         return plan_subfolder_unusable;
-    if (!compose_database_path(plan.profiles_directory, plan.user_name, plan.subfolder_name,
-                               plan.database_path))
+    if (!compose_database_path(plan.product_folder, plan.subfolder_name, plan.database_path) ||
+        !compose_data_folder(plan.product_folder, plan.subfolder_name, plan.data_folder)) {
+        clear_path_buffer(plan.database_path);
         return plan_database_path_does_not_fit;
+    }
 
     // Read now, so the name records when the rename was prepared.
     read_local_stamp(plan.stamp);
@@ -60,18 +84,9 @@ static PlanOutcome plan_paths(ArchivePlan& plan)
     return plan_ready;
 }
 
-void plan_product_folder(ArchivePlan& plan)
-{
-    std::memset(&plan, 0, sizeof plan);
-    plan.outcome = plan_identity(plan);
-    if (plan.outcome == plan_ready &&
-        !compose_search_pattern(plan.profiles_directory, plan.user_name, plan.search_pattern))
-        plan.outcome = plan_search_pattern_does_not_fit;
-}
-
 void plan_archive(ArchivePlan& plan)
 {
     plan_product_folder(plan);
     if (plan.outcome == plan_ready)
-        plan.outcome = plan_paths(plan);
+        plan.outcome = plan_database(plan);
 }

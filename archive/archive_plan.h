@@ -25,22 +25,27 @@ enum PlanOutcome {
 struct ArchivePlan {
     PathBuffer profiles_directory;
     PathBuffer user_name;
-    PathBuffer search_pattern;
-    PathBuffer subfolder_name;
-    PathBuffer database_path;
-    PathBuffer archive_path;
+    PathBuffer product_folder; // "<profiles>\<user>\Application Data\Orvel\Tessaquorin"
+    PathBuffer search_pattern; // "<product folder>\*"
+    PathBuffer subfolder_name; // empty: none qualifies
+    PathBuffer data_folder;    // the chosen subfolder, or the product folder itself
+    PathBuffer database_path;  // "<product folder>\<subfolder name>\user.mdb", as renamed
+    PathBuffer archive_path;   // beside the database
     LocalStamp stamp;
     SelectionReport selection;
     PlanOutcome outcome;
 };
 
-// The run's steps up to the rename, in the run's order: identity, search
-// pattern, subfolder, database path, local time, archive path. Stops at the
-// first step that cannot be done safely; the fields after it stay cleared.
-void plan_archive(ArchivePlan& plan);
-
-// Only the first steps, for programs that act on the product folder as a
-// whole: identity and search pattern. The fields after them stay cleared.
+// The run's first steps, alone: identity, product folder and its search
+// pattern. Clears the plan first; `outcome` is plan_ready when the product
+// folder can be listed, and every field after the search pattern stays
+// cleared. For programs that work in the product folder without choosing.
 void plan_product_folder(ArchivePlan& plan);
+
+// The run's steps up to the rename, in the run's order: those of
+// plan_product_folder, then subfolder, data folder and database path, local
+// time, archive path. Stops at the first step that cannot be done safely;
+// the fields after it stay cleared.
+void plan_archive(ArchivePlan& plan);
 
 #endif

@@ -39,24 +39,12 @@ static void count_entry(const PathBuffer& pattern, const WIN32_FIND_DATAA& entry
     }
 }
 
-// "<folder of the database>\*": shorter than the database path, so it fits.
-static bool compose_folder_pattern(const ArchivePlan& plan, PathBuffer& pattern)
-{
-    pattern = plan.database_path;
-    char* slash = std::strrchr(pattern.text, '\\');
-    if (slash == nullptr || slash[1] == '\0' || slash[2] == '\0')
-        return false;
-    slash[1] = '*';
-    slash[2] = '\0';
-    return true;
-}
-
 void list_archives(const ArchivePlan& plan, ArchiveListing& listing)
 {
     std::memset(&listing, 0, sizeof listing);
     PathBuffer pattern;
     if (plan.database_path.text[0] == '\0' || !plan.selection.folder_listed ||
-        !compose_folder_pattern(plan, pattern))
+        !compose_search_pattern(plan.data_folder, pattern))
         return;
     listing.looked = true;
 

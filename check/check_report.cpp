@@ -29,13 +29,9 @@ static bool listing_reached(PlanOutcome outcome)
            outcome == plan_database_path_does_not_fit;
 }
 
-// The product folder is the search pattern without its "\*".
 static void report_product_folder(const ArchivePlan& plan)
 {
-    PathBuffer folder = plan.search_pattern;
-    std::size_t length = std::strlen(folder.text);
-    if (length >= 2)
-        folder.text[length - 2] = '\0';
+    const PathBuffer& folder = plan.product_folder;
     const SelectionReport& listing = plan.selection;
     if (listing.outcome == selection_listing_failed) {
         write_line(standard_output, {"product folder: ", folder.text, " (listing failed after ",

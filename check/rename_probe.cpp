@@ -1,7 +1,5 @@
 #include "rename_probe.h"
 
-#include <cstring>
-
 #include "platform/platform.h"
 
 static bool is_missing(DWORD error)
@@ -82,13 +80,8 @@ static void probe_access(const ArchivePlan& plan, RenameProspect& prospect)
     if (!can_open(plan.database_path.text, DELETE,
                   FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, false, prospect))
         return;
-    // The database path's folder: the path without its "\user.mdb".
-    PathBuffer folder = plan.database_path;
-    char* slash = std::strrchr(folder.text, '\\');
-    if (slash != nullptr)
-        *slash = '\0';
     const DWORD add = prospect.database == database_folder ? FILE_ADD_SUBDIRECTORY : FILE_ADD_FILE;
-    if (!can_open(folder.text, add, FILE_FLAG_BACKUP_SEMANTICS, true, prospect))
+    if (!can_open(plan.data_folder.text, add, FILE_FLAG_BACKUP_SEMANTICS, true, prospect))
         return;
     prospect.access = rename_access_granted;
 }

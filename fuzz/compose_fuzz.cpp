@@ -1,4 +1,4 @@
-// The three compositions and the identity answers with strings of any length,
+// The compositions and the identity answers with strings of any length,
 // against the exact expected string or a cleared, refused buffer.
 #include <cstdint>
 #include <cstdio>
@@ -168,17 +168,34 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         !held(subfolder, subfolder_text))
         return 0;
 
-    const std::string product =
-        profiles_text + "\\" + user_text + "\\Application Data\\Orvel\\Tessaquorin\\";
+    const std::string product_text =
+        profiles_text + "\\" + user_text + "\\Application Data\\Orvel\\Tessaquorin";
+    PathBuffer product;
+    std::memset(product.text, 'x', sizeof product.text);
+    if (!compose_product_folder(profiles, user, product)) {
+        expect_composed(false, product, product_text);
+        return 0;
+    }
+    expect_composed(true, product, product_text);
+
     PathBuffer pattern;
     std::memset(pattern.text, 'x', sizeof pattern.text);
-    expect_composed(compose_search_pattern(profiles, user, pattern), pattern, product + "*");
+    expect_composed(compose_search_pattern(product, pattern), pattern, product_text + "\\*");
 
     PathBuffer database;
     std::memset(database.text, 'x', sizeof database.text);
-    const std::string database_text = product + subfolder_text + "\\user.mdb";
-    bool database_fits = compose_database_path(profiles, user, subfolder, database);
+    const std::string database_text = product_text + "\\" + subfolder_text + "\\user.mdb";
+    bool database_fits = compose_database_path(product, subfolder, database);
     expect_composed(database_fits, database, database_text);
+
+    PathBuffer data_folder;
+    std::memset(data_folder.text, 'x', sizeof data_folder.text);
+    const std::string data_folder_text =
+        subfolder_text.empty() ? product_text : product_text + "\\" + subfolder_text;
+    const bool data_folder_fits = compose_data_folder(product, subfolder, data_folder);
+    expect_composed(data_folder_fits, data_folder, data_folder_text);
+    if (database_fits && !data_folder_fits)
+        __builtin_trap();
 
     // Any database path the buffer can hold, not only those of the template.
     PathBuffer any_path;

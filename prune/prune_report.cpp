@@ -52,16 +52,6 @@ void report_version()
     say({"archive-user-db-prune ", archive_version});
 }
 
-// The product folder is the search pattern without its "\*".
-static PathBuffer product_folder_of(const ArchivePlan& plan)
-{
-    PathBuffer folder = plan.search_pattern;
-    std::size_t length = std::strlen(folder.text);
-    if (length >= 2)
-        folder.text[length - 2] = '\0';
-    return folder;
-}
-
 static const char* stop_words(PlanOutcome outcome)
 {
     switch (outcome) {
@@ -91,14 +81,14 @@ void report_stop(const ArchivePlan& plan)
 void report_product_folder_unlisted(const ArchivePlan& plan, std::uint32_t entries,
                                     std::uint32_t error)
 {
-    say({"stopped, nothing removed: the product folder ", product_folder_of(plan).text,
+    say({"stopped, nothing removed: the product folder ", plan.product_folder.text,
          " could not be listed to its end (after ", decimal(entries).text, " entries: error ",
          decimal(error).text, ")"});
 }
 
 void report_no_product_folder(const ArchivePlan& plan)
 {
-    say({"no product folder: ", product_folder_of(plan).text});
+    say({"no product folder: ", plan.product_folder.text});
 }
 
 void report_age_without_clock()

@@ -36,6 +36,14 @@ struct CompositionCase {
     std::string archive_path;
 };
 
+// The product folder is the search pattern less its "\*"; the data folder
+// the database path less its "\user.mdb", with one backslash for an empty
+// subfolder name.
+std::string without_suffix(const std::string& text, std::size_t length)
+{
+    return text.substr(0, text.size() - length);
+}
+
 TEST(ArchivePaths, ComposeFromTemplates)
 {
     const CompositionCase cases[] = {
@@ -87,11 +95,16 @@ TEST(ArchivePaths, ComposeFromTemplates)
         PathBuffer profiles = buffer_of(c.profiles_directory);
         PathBuffer user = buffer_of(c.user_name);
         PathBuffer subfolder = buffer_of(c.subfolder_name);
-        PathBuffer pattern, database, archive;
+        PathBuffer folder, pattern, data_folder, database, archive;
 
-        ASSERT_TRUE(compose_search_pattern(profiles, user, pattern));
+        ASSERT_TRUE(compose_product_folder(profiles, user, folder));
+        EXPECT_EQ(std::string(folder.text), without_suffix(c.search_pattern, 2));
+        ASSERT_TRUE(compose_search_pattern(folder, pattern));
         EXPECT_EQ(std::string(pattern.text), c.search_pattern);
-        ASSERT_TRUE(compose_database_path(profiles, user, subfolder, database));
+        ASSERT_TRUE(compose_data_folder(folder, subfolder, data_folder));
+        EXPECT_EQ(std::string(data_folder.text),
+                  without_suffix(c.database_path, c.subfolder_name.empty() ? 10 : 9));
+        ASSERT_TRUE(compose_database_path(folder, subfolder, database));
         EXPECT_EQ(std::string(database.text), c.database_path);
         ASSERT_TRUE(compose_archive_path(database, c.stamp, archive));
         EXPECT_EQ(std::string(archive.text), c.archive_path);
@@ -128,8 +141,9 @@ TEST(ArchivePaths, SearchPatternFitsAt127BytesAndIsRefusedAt128)
         std::string user = user_name_for(length, fixed);
         if (user.size() > 127)
             continue;
-        PathBuffer pattern;
-        bool fits = compose_search_pattern(buffer_of(profiles), buffer_of(user), pattern);
+        PathBuffer folder, pattern;
+        bool fits = compose_product_folder(buffer_of(profiles), buffer_of(user), folder) &&
+                    compose_search_pattern(folder, pattern);
         EXPECT_EQ(fits, length <= 127);
         if (fits)
             EXPECT_EQ(std::string(pattern.text), profiles + "\\" + user + product + "*");
@@ -146,9 +160,9 @@ TEST(ArchivePaths, DatabasePathFitsAt127BytesAndIsRefusedAt128)
     for (std::size_t length : {127u, 128u}) {
         SCOPED_TRACE(length);
         std::string user = user_name_for(length, fixed);
-        PathBuffer database;
-        bool fits = compose_database_path(buffer_of(profiles), buffer_of(user),
-                                          buffer_of(subfolder), database);
+        PathBuffer folder, database;
+        ASSERT_TRUE(compose_product_folder(buffer_of(profiles), buffer_of(user), folder));
+        bool fits = compose_database_path(folder, buffer_of(subfolder), database);
         EXPECT_EQ(fits, length == 127);
         if (fits)
             EXPECT_EQ(std::strlen(database.text), 127u);
