@@ -14,13 +14,13 @@
 #include <cstring>
 #include <map>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "check_capture.h"
 #include "fake_identity.h"
 #include "prune/run_prune.h"
+#include "prune_lines.h"
 #include "temp_folder.h"
 
 // A listing that fails part way: readdir(3) of one folder fails with EIO
@@ -107,28 +107,6 @@ void plant_layout(const std::string& root, const std::vector<std::string>& entri
             plant_file(root + entry, entry);
         }
     }
-}
-
-// The paths below the product folder that the lines beginning with `head`
-// name: "removed: user_X.mdb in folder 1002 (5 bytes)" is "1002/user_X.mdb".
-std::set<std::string> named_by(const std::string& out, const std::string& head)
-{
-    std::set<std::string> named;
-    std::istringstream lines(out);
-    for (std::string line; std::getline(lines, line);) {
-        if (line.compare(0, head.size(), head) != 0)
-            continue;
-        std::string rest = line.substr(head.size());
-        std::string name = rest.substr(0, rest.find(' '));
-        const std::string in_folder = " in folder ";
-        std::size_t at = rest.find(in_folder);
-        named.insert(
-            at == std::string::npos
-                ? name
-                : rest.substr(at + in_folder.size(), rest.rfind(" (") - at - in_folder.size()) +
-                      "/" + name);
-    }
-    return named;
 }
 
 Tree without(Tree tree, const std::string& prefix, const std::set<std::string>& removed)
