@@ -1,4 +1,4 @@
-# The release: the three programs, the administrator's read-me, the licence
+# The release: the programs, the administrator's read-me, the licence
 # and the files to deploy them by hand, in a zip (CPack) and in an MSI (the
 # target `msi`, built by wixl from the same installed files). File times come
 # from SOURCE_DATE_EPOCH, which scripts/release takes from the commit; it also
@@ -6,7 +6,8 @@
 # order and writes the SHA-256 files.
 configure_file(resources/README.txt.in ${CMAKE_CURRENT_BINARY_DIR}/generated/README.txt @ONLY
                NEWLINE_STYLE CRLF)
-install(TARGETS archive-user-db archive-user-dbw archive-user-db-check RUNTIME DESTINATION .)
+install(TARGETS archive-user-db archive-user-dbw archive-user-db-check archive-user-db-prune
+                archive-user-db-prunew RUNTIME DESTINATION .)
 install(FILES ${CMAKE_CURRENT_BINARY_DIR}/generated/README.txt DESTINATION .)
 install(FILES LICENSE DESTINATION . RENAME LICENSE.txt)
 install(DIRECTORY deploy/ DESTINATION deploy)
@@ -37,4 +38,5 @@ add_custom_target(msi
             ProductCode={${ARCHIVE_PRODUCT_CODE}} UpgradeCode={${ARCHIVE_UPGRADE_CODE}}
     COMMENT "Building ${ARCHIVE_PACKAGE_NAME}.msi"
     VERBATIM)
-add_dependencies(msi archive-user-db archive-user-dbw archive-user-db-check)
+add_dependencies(msi archive-user-db archive-user-dbw archive-user-db-check archive-user-db-prune
+                 archive-user-db-prunew)

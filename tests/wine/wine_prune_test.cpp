@@ -3,6 +3,7 @@
 // each run. Links are left out: Wine lists a link to a file as a plain file
 // and its DeleteFileA removes the target, which no Windows program can tell.
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <ctime>
 #include <set>
@@ -184,6 +185,99 @@ TEST_F(WinePrune, UsageErrorsRemoveNothing)
     Outcome quiet = prune_as("pruneusage", windowless_prune_tool, {"--help"});
     EXPECT_EQ(quiet.status, 0);
     EXPECT_EQ(quiet.out + quiet.err, "");
+}
+
+// The zip's deployment of the prune: the Run key, which wineboot runs as
+// Windows does at logon, and the logon task, which Wine's schtasks takes.
+class WinePruneDeployment : public WinePrune {
+  protected:
+    void SetUp() override
+    {
+        WinePrune::SetUp();
+        installed = wine_prefix->drive_c + "/Program Files/archive-user-db";
+        make_folders(installed);
+        write_file(installed + "/archive-user-db-prunew.exe", read_file(windowless_prune_tool));
+    }
+
+    void TearDown() override { spawn({"/bin/rm", "-rf", installed}, "root"); }
+
+    std::string installed;
+};
+
+TEST_F(WinePruneDeployment, TheRunKeyKeepsTheNewestThirtyAtLogonAndIsRemovedAgain)
+{
+    std::vector<std::string> files = {"1002/user.mdb"};
+    for (int day = 1; day <= 28; day++)
+        files.push_back("1002/user_202401" + std::string(day < 10 ? "0" : "") +
+                        std::to_string(day) + "_0000.mdb");
+    for (const char* newest : {"1002/user_20240201_0000.mdb", "1002/user_20240202_0000.mdb",
+                               "1002/user_20240203_0000.mdb", "1002/user_20240204_0000.mdb",
+                               "1002/user_20240205_0000.mdb"})
+        files.push_back(newest);
+    const std::string home = plant("prunelogon", files);
+    const std::string folder = home + product + "/1002/";
+    Outcome imported = run_under_wine(
+        {"reg", "import", z_drive_path_of(deploy + "/install-prune-run-key.reg")}, "root");
+    ASSERT_EQ(imported.status, 0) << imported.err;
+
+    restart_wine_server();
+    Outcome boot = run_under_wine({"wineboot"}, "prunelogon");
+    EXPECT_EQ(boot.status, 0) << boot.err;
+    // The three oldest of 33 go; wineboot starts the entry and does not wait.
+    for (int waited = 0; waited < 100 && exists(folder + "user_20240103_0000.mdb"); waited++)
+        usleep(100 * 1000);
+    for (const char* gone :
+         {"user_20240101_0000.mdb", "user_20240102_0000.mdb", "user_20240103_0000.mdb"})
+        EXPECT_FALSE(exists(folder + gone)) << gone;
+    for (const std::string& file : files) {
+        const bool gone =
+            file.find("user_2024010") != std::string::npos && file <= "1002/user_20240103_0000.mdb";
+        if (!gone) {
+            EXPECT_EQ(read_file(home + product + "/" + file), file) << file;
+        }
+    }
+
+    Outcome removed = run_under_wine(
+        {"reg", "import", z_drive_path_of(deploy + "/remove-prune-run-key.reg")}, "root");
+    EXPECT_EQ(removed.status, 0) << removed.err;
+    Outcome query = run_under_wine(
+        {"reg", "query", "HKLM\\Software\\Microsoft\\Windows\\CurrentVersion\\Run"}, "root");
+    EXPECT_EQ(query.out.find("archive-user-db-prune"), std::string::npos) << query.out;
+    spawn({"/bin/rm", "-rf", home}, "root");
+}
+
+TEST_F(WinePruneDeployment, TheLogonTaskRegistersAndIsRemovedAgain)
+{
+    const std::string task =
+        wine_prefix->drive_c + "/windows/system32/tasks/archive-user-db/Prune at logon";
+    restart_wine_server();
+    Outcome service;
+    for (int attempt = 0; attempt < 5; attempt++) {
+        service = run_under_wine({"net", "start", "schedule"}, "root");
+        if (service.status == 0 || service.out.find("already") != std::string::npos)
+            break;
+        sleep(2);
+    }
+    Outcome registered =
+        run_under_wine({"cmd", "/c", z_drive_path_of(deploy + "/install-prune-task.cmd")}, "root");
+    ASSERT_EQ(registered.status, 0) << registered.out << registered.err;
+    EXPECT_TRUE(exists(task));
+    // Wine's scheduler drops the command; it is read from the definition.
+    const std::string definition = read_file(deploy + "/archive-user-db-prune-task.xml");
+    ASSERT_GE(definition.size(), 2u);
+    EXPECT_EQ(definition.substr(0, 2), "\xff\xfe");
+    std::string text;
+    for (std::size_t i = 2; i + 1 < definition.size(); i += 2)
+        text += definition[i + 1] == '\0' ? definition[i] : '?';
+    for (const char* expected :
+         {"<Command>\"%ProgramFiles%\\archive-user-db\\archive-user-db-prunew.exe\"</Command>",
+          "<Arguments>--keep 30</Arguments>", "<LogonType>InteractiveToken</LogonType>",
+          "<RunLevel>LeastPrivilege</RunLevel>"})
+        EXPECT_NE(text.find(expected), std::string::npos) << expected;
+    Outcome removed =
+        run_under_wine({"cmd", "/c", z_drive_path_of(deploy + "/remove-prune-task.cmd")}, "root");
+    EXPECT_EQ(removed.status, 0) << removed.out << removed.err;
+    EXPECT_FALSE(exists(task));
 }
 
 } // namespace
