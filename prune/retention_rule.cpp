@@ -19,6 +19,8 @@ static void swap_stamps(std::uint64_t& a, std::uint64_t& b)
 
 static void sift_up(NewestStamps& stamps, std::uint32_t at)
 {
+    if (at >= keep_limit)
+        return;
     while (at > 0) {
         const std::uint32_t parent = (at - 1) / 2;
         if (stamps.heap[parent] <= stamps.heap[at])

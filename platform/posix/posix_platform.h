@@ -111,9 +111,9 @@ BOOL MoveFileA(const char* existing, const char* new_name);
 DWORD GetFileAttributesA(const char* path);
 
 // The same, and a file's size (0 for anything but a plain file), for a look
-// at one name; FILE_ATTRIBUTE_READONLY for a plain file without its owner's
-// write permission, which DeleteFileA refuses: a listing gives no sizes, so that it asks nothing of its
-// entries but their names and types.
+// at one name: a listing gives no sizes, so that it asks nothing of its
+// entries but their names and types. A plain file without its owner's write
+// permission is FILE_ATTRIBUTE_READONLY, which DeleteFileA refuses.
 enum GET_FILEEX_INFO_LEVELS { GetFileExInfoStandard };
 struct WIN32_FILE_ATTRIBUTE_DATA {
     DWORD dwFileAttributes;
