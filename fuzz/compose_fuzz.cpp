@@ -9,6 +9,8 @@
 #include "archive/identity_query.h"
 #include "platform/platform.h"
 
+#include "tests/path_buffer_checks.h"
+
 namespace {
 
 // What the identity queries answer this round.
@@ -61,15 +63,6 @@ std::uint16_t take_number(const std::uint8_t*& data, std::size_t& size)
     for (int i = 0; i < 2 && size > 0; i++, size--)
         number = static_cast<std::uint16_t>(number << 8 | *data++);
     return number;
-}
-
-bool is_cleared(const PathBuffer& buffer)
-{
-    for (char byte : buffer.text) {
-        if (byte != '\0')
-            return false;
-    }
-    return true;
 }
 
 // The buffer holds `expected` and zeros after it, or is cleared and refused.

@@ -5,6 +5,8 @@
 #include <cstring>
 #include <string>
 
+#include "path_buffer_checks.h"
+
 namespace {
 
 PathBuffer buffer_of(const std::string& text)
@@ -12,15 +14,6 @@ PathBuffer buffer_of(const std::string& text)
     PathBuffer buffer;
     EXPECT_TRUE(copy_into_path_buffer(buffer, text.c_str())) << text;
     return buffer;
-}
-
-bool is_cleared(const PathBuffer& buffer)
-{
-    for (char byte : buffer.text) {
-        if (byte != '\0')
-            return false;
-    }
-    return true;
 }
 
 const std::string product = "\\Application Data\\Orvel\\Tessaquorin\\";

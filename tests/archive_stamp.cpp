@@ -11,3 +11,8 @@ std::string archive_stamp_of(std::time_t moment)
                   local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min);
     return text;
 }
+
+std::string stamp_now()
+{
+    return archive_stamp_of(std::time(nullptr));
+}

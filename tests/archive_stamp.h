@@ -8,4 +8,7 @@
 // "YYYYMMDD_HHMM" of `moment` in local time.
 std::string archive_stamp_of(std::time_t moment);
 
+// The stamp of this minute, as a program started now names its archive.
+std::string stamp_now();
+
 #endif

@@ -6,7 +6,6 @@
 #include <unistd.h>
 
 #include <functional>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -14,34 +13,26 @@
 #include "archive_version.h"
 #include "check/run_check.h"
 #include "check_capture.h"
+#include "check_then_run.h"
 #include "fake_identity.h"
 #include "temp_folder.h"
 #include "windows_name_model.h"
 
 namespace {
 
-typedef std::map<std::string, std::string> Tree;
-
 const std::string product = "alice/Application Data/Orvel/Tessaquorin";
 
-std::string verdict_of(const std::string& report)
+// The check and the tool in this process, over the profiles folder `root`,
+// after `plant`. The fake clock stands still: no attempt straddles a minute,
+// so `plant` runs once.
+CheckThenRun check_then_run_here(const std::string& root, const std::function<void()>& plant)
 {
-    std::size_t at = report.find("verdict: ");
-    return at == std::string::npos ? "" : report.substr(at, report.find('\n', at) - at);
-}
-
-// `tree` with `from`, and everything below it, renamed to `to`.
-Tree renamed(const Tree& tree, const std::string& from, const std::string& to)
-{
-    Tree result;
-    for (const auto& entry : tree) {
-        const std::string& path = entry.first;
-        if (path == from || path.compare(0, from.size() + 1, from + "/") == 0)
-            result[to + path.substr(from.size())] = entry.second;
-        else
-            result[path] = entry.second;
-    }
-    return result;
+    return check_then_run({plant, [&root] { return snapshot_tree(root); },
+                           [] { return run_check_captured({}); },
+                           [] {
+                               return Outcome{run_archive(), "", ""};
+                           },
+                           fake_stamp});
 }
 
 struct AgreementCase {
@@ -199,28 +190,20 @@ TEST(CheckAgreement, TheCheckChangesNothingAndSaysWhatTheRunThenDoes)
     for (const AgreementCase& c : cases) {
         SCOPED_TRACE(c.what);
         TempFolder temp;
-        reset_fake_identity(temp.path);
-        if (c.identity)
-            c.identity(fake_identity);
-        for (const auto& file : c.files)
-            plant_file(temp.path + "/" + file.first, file.second);
-        for (const std::string& folder : c.folders)
-            make_folders(temp.path + "/" + folder);
-
-        const Tree before = snapshot_tree(temp.path);
-        Captured check = run_check_captured({});
-        EXPECT_EQ(check.status, c.status) << check.out;
-        EXPECT_NE(verdict_of(check.out).find(c.verdict_holds), std::string::npos) << check.out;
-        EXPECT_EQ(check.err, "");
-        ASSERT_EQ(snapshot_tree(temp.path), before) << "the check changed something";
-
-        EXPECT_EQ(run_archive(), 0);
-        Tree expected = before;
-        if (!c.archived.empty()) {
-            const std::string base = c.archived.substr(0, c.archived.size() - 4);
-            expected = renamed(before, c.archived, base + "_20240307_0905.mdb");
-        }
-        EXPECT_EQ(snapshot_tree(temp.path), expected) << "the run did not do what the check said";
+        const CheckThenRun run = check_then_run_here(temp.path, [&] {
+            reset_fake_identity(temp.path);
+            if (c.identity)
+                c.identity(fake_identity);
+            for (const auto& file : c.files)
+                plant_file(temp.path + "/" + file.first, file.second);
+            for (const std::string& folder : c.folders)
+                make_folders(temp.path + "/" + folder);
+        });
+        EXPECT_EQ(disagreements(run), "") << run.check.out;
+        EXPECT_EQ(run.check.status, c.status) << run.check.out;
+        EXPECT_NE(verdict_of(run.check.out).find(c.verdict_holds), std::string::npos)
+            << run.check.out;
+        EXPECT_EQ(run.renamed, c.archived) << "the run did not do what the check said";
     }
 }
 
@@ -234,7 +217,7 @@ TEST(CheckAgreement, ReportsEachFactOnALineOfItsOwnInOrder)
     write_file(temp.path + "/" + product + "/1002/user.mdb", "db");
 
     const std::string windows_product = temp.path + "\\alice\\Application Data\\Orvel\\Tessaquorin";
-    Captured check = run_check_captured({});
+    Outcome check = run_check_captured({});
     EXPECT_EQ(check.out,
               "profiles directory: " + temp.path + "\n" +
                   "user name: alice\n"
@@ -316,7 +299,7 @@ TEST(CheckAgreement, AStopNamesTheFolderThatDecidedIt)
         for (const std::string& file : c.files)
             plant_file(profiles + "/" + product + "/" + file, "a file");
 
-        Captured check = run_check_captured({});
+        Outcome check = run_check_captured({});
         EXPECT_EQ(check.status, 2) << check.out;
         EXPECT_NE(check.out.find("\n" + c.line + "\n"), std::string::npos) << check.out;
         EXPECT_EQ(check.out.find("\nverdict: a run now would rename"), std::string::npos)
@@ -346,7 +329,7 @@ TEST(CheckAgreement, ArgumentsAreHelpVersionOrAUsageError)
     reset_fake_identity(temp.path);
     for (const ArgumentCase& c : cases) {
         SCOPED_TRACE(c.arguments.empty() ? "" : c.arguments[0]);
-        Captured check = run_check_captured(c.arguments);
+        Outcome check = run_check_captured(c.arguments);
         EXPECT_EQ(check.status, c.status);
         EXPECT_EQ(check.out.substr(0, c.out_begins.size()), c.out_begins);
         if (c.out_begins.empty()) {
@@ -373,19 +356,14 @@ class HostileProfile : public testing::Test {
         write_file(temp.path + "/" + product + "/1001/user.mdb", "the lesser folder's");
     }
 
-    // Runs the check, then the tool; `archived` is renamed, or nothing is.
+    // Runs the check, then the tool, over what the case planted; `archived`
+    // is renamed, or nothing is.
     void expect_outcome(const std::string& archived, int check_status)
     {
-        const Tree before = snapshot_tree(temp.path);
-        Captured check = run_check_captured({});
-        EXPECT_EQ(check.status, check_status) << check.out;
-        ASSERT_EQ(snapshot_tree(temp.path), before) << "the check changed something";
-        EXPECT_EQ(run_archive(), 0);
-        Tree expected = before;
-        if (!archived.empty())
-            expected = renamed(before, archived,
-                               archived.substr(0, archived.size() - 4) + "_20240307_0905.mdb");
-        EXPECT_EQ(snapshot_tree(temp.path), expected);
+        const CheckThenRun run = check_then_run_here(temp.path, [] {});
+        EXPECT_EQ(disagreements(run), "") << run.check.out;
+        EXPECT_EQ(run.check.status, check_status) << run.check.out;
+        EXPECT_EQ(run.renamed, archived);
     }
 
     TempFolder temp;

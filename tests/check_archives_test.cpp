@@ -81,7 +81,7 @@ TEST(CheckArchives, CountsExactlyTheNamesARunGivesAndTheirSizes)
         }
         for (const std::string& folder : c.folders)
             make_folders(root + folder);
-        Captured check = run_check_captured({});
+        Outcome check = run_check_captured({});
         EXPECT_EQ(check.status, 0) << check.out;
         EXPECT_EQ(line_of(check.out, "archives: "), c.line) << check.out;
     }
@@ -95,7 +95,7 @@ TEST(CheckArchives, ListsTheFolderOfTheDatabaseOrNothing)
     reset_fake_identity(temp.path);
     plant_file(temp.path + "/" + product + "/user.mdb", "loose");
     plant_file(temp.path + "/" + product + "/user_20240307_0904.mdb", "12345");
-    Captured check = run_check_captured({});
+    Outcome check = run_check_captured({});
     EXPECT_EQ(line_of(check.out, "archives: "),
               "archives: 1 in the product folder, newest user_20240307_0904.mdb (2024-03-07 "
               "09:04), 5 bytes in all")

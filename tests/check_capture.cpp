@@ -9,7 +9,7 @@
 #include "check/run_check.h"
 #include "temp_folder.h"
 
-Captured run_check_captured(std::vector<const char*> arguments)
+Outcome run_check_captured(std::vector<const char*> arguments)
 {
     return run_entry_captured(run_check, "archive-user-db-check", std::move(arguments));
 }

@@ -2,17 +2,12 @@
 #ifndef TESTS_CHECK_CAPTURE_H
 #define TESTS_CHECK_CAPTURE_H
 
-#include <string>
 #include <vector>
 
-struct Captured {
-    int status;
-    std::string out;
-    std::string err;
-};
+#include "spawn.h"
 
 // Runs the check with `arguments` and its standard output and error caught.
-Captured run_check_captured(std::vector<const char*> arguments);
+Outcome run_check_captured(std::vector<const char*> arguments);
 
 // The same for any program's entry, `program` its argv[0].
 Captured run_entry_captured(int (*entry)(int, const char* const*), const char* program,

@@ -1,5 +1,6 @@
 #include "fake_identity.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "platform/posix/identity_answer.h"
@@ -11,6 +12,16 @@ void reset_fake_identity(const std::string& profiles_directory)
     fake_identity = FakeIdentity();
     fake_identity.profiles_directory = profiles_directory;
     fake_identity.user_name = "alice";
+}
+
+std::string fake_stamp()
+{
+    const SYSTEMTIME& now = fake_identity.now;
+    char text[32];
+    std::snprintf(text, sizeof text, "%04u%02u%02u_%02u%02u", unsigned{now.wYear},
+                  unsigned{now.wMonth}, unsigned{now.wDay}, unsigned{now.wHour},
+                  unsigned{now.wMinute});
+    return text;
 }
 
 // The same contract as the real queries; an empty answer is handed back, so

@@ -28,4 +28,7 @@ extern FakeIdentity fake_identity;
 // A fresh identity: the account alice, whose profile lies in `profiles_directory`.
 void reset_fake_identity(const std::string& profiles_directory);
 
+// "YYYYMMDD_HHMM" of the clock's answer, as an archive name carries it.
+std::string fake_stamp();
+
 #endif

@@ -37,8 +37,7 @@ void remove_tree(const std::string& path)
     nftw(path.c_str(), remove_entry, 16, FTW_DEPTH | FTW_PHYS);
 }
 
-static void snapshot_into(const std::string& root, const std::string& relative,
-                          std::map<std::string, std::string>& tree)
+static void snapshot_into(const std::string& root, const std::string& relative, Tree& tree)
 {
     DIR* directory = opendir((root + "/" + relative).c_str());
     if (directory == nullptr)
@@ -69,9 +68,9 @@ static void snapshot_into(const std::string& root, const std::string& relative,
     closedir(directory);
 }
 
-std::map<std::string, std::string> snapshot_tree(const std::string& root)
+Tree snapshot_tree(const std::string& root)
 {
-    std::map<std::string, std::string> tree;
+    Tree tree;
     snapshot_into(root, "", tree);
     return tree;
 }

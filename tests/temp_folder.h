@@ -14,10 +14,12 @@ struct TempFolder {
     std::string path;
 };
 
-// Every file below `root`, by path relative to it, with its bytes; folders
+// Every file below a root, by path relative to it, with its bytes; folders
 // appear with a trailing slash and no bytes, links as "-> target", other
 // special files by a mark, unopened.
-std::map<std::string, std::string> snapshot_tree(const std::string& root);
+typedef std::map<std::string, std::string> Tree;
+
+Tree snapshot_tree(const std::string& root);
 
 void make_folders(const std::string& path);
 // Removes `path` and everything below it, links as links.

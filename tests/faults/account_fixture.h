@@ -10,7 +10,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <ctime>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -18,6 +17,7 @@
 #include <vector>
 
 #include "archive_stamp.h"
+#include "check_then_run.h"
 #include "spawn.h"
 #include "temp_folder.h"
 
@@ -25,15 +25,8 @@ inline const std::string built_tool = ARCHIVE_HOST_TOOL;
 inline const std::string built_check_tool = ARCHIVE_HOST_CHECK;
 inline const std::string strace = STRACE_PROGRAM;
 
-typedef std::map<std::string, std::string> Tree;
-
 inline const std::string product_below_home = "Application Data/Orvel/Tessaquorin";
 inline const uid_t unprivileged_uid = 54321;
-
-inline std::string stamp_now()
-{
-    return archive_stamp_of(std::time(nullptr));
-}
 
 // `text` as one word of a POSIX shell.
 inline std::string shell_quoted(const std::string& text)

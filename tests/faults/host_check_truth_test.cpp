@@ -11,12 +11,6 @@
 
 namespace {
 
-std::string verdict_of(const std::string& report)
-{
-    std::size_t at = report.find("verdict: ");
-    return at == std::string::npos ? "" : report.substr(at, report.find('\n', at) - at);
-}
-
 // Runs as alice over her data subfolder 1002, where chattr(1) flags work: in
 // the temporary folder when its file system keeps them, else on an ext4
 // image mounted over the profiles folder in a mount namespace of the test's
@@ -83,34 +77,26 @@ class CheckTruth : public HostFaults {
         ASSERT_EQ(spawn_command({"chown", "-R", "54321:54321", profiles + "/alice"}).status, 0);
     }
 
-    // The check as alice, then the tool: the check changes nothing, says
-    // `status`, and the run renames the database exactly when that is 0.
-    void expect_agreement(int status, const std::string& verdict_holds, const std::string& setup,
+    // The check as alice, then the tool, over her profile as `arrange`
+    // leaves it: the check changes nothing, says `status`, and the run
+    // renames the database exactly when that is 0.
+    void expect_agreement(const std::function<void()>& arrange, int status,
+                          const std::string& verdict_holds, const std::string& setup,
                           const std::string& report_holds)
     {
-        for (int attempt = 0;; attempt++) {
-            ASSERT_LT(attempt, 3) << "every attempt straddled a minute";
-            const Tree before = tree();
-            const std::string stamp = stamp_now();
-            Outcome checked = run(check_tool, {}, "alice", setup);
-            ASSERT_EQ(tree(), before) << "the check changed something";
-            Outcome ran = run(tool, {}, "alice", setup);
-            if (stamp_now() != stamp)
-                continue;
-            EXPECT_EQ(checked.status, status) << checked.out << checked.err;
-            EXPECT_NE(verdict_of(checked.out).find(verdict_holds), std::string::npos)
-                << checked.out;
-            EXPECT_NE(checked.out.find(report_holds), std::string::npos) << checked.out;
-            EXPECT_EQ(ran.status, 0);
-            EXPECT_EQ(ran.out + ran.err, "");
-            const bool renamed = !exists(database) && exists(folder + "/user_" + stamp + ".mdb");
-            EXPECT_EQ(renamed, checked.status == 0)
-                << "the check said " << checked.status << "; " << verdict_of(checked.out);
-            if (!renamed) {
-                EXPECT_EQ(tree(), before) << "the run changed something";
-            }
-            return;
-        }
+        const CheckThenRun ran = check_then_run(
+            {[&] {
+                 plant_alices_profile();
+                 arrange();
+             },
+             [this] { return tree(); }, [&] { return run(check_tool, {}, "alice", setup); },
+             [&] { return run(tool, {}, "alice", setup); }, stamp_now});
+        EXPECT_EQ(disagreements(ran), "") << ran.check.out;
+        EXPECT_EQ(ran.check.status, status) << ran.check.out << ran.check.err;
+        EXPECT_NE(verdict_of(ran.check.out).find(verdict_holds), std::string::npos)
+            << ran.check.out;
+        EXPECT_NE(ran.check.out.find(report_holds), std::string::npos) << ran.check.out;
+        EXPECT_EQ(ran.renamed, status == 0 ? database.substr(profiles.size() + 1) : "");
     }
 
     std::string flags_missing;
@@ -212,9 +198,7 @@ TEST_F(CheckTruth, TheCheckSaysZeroExactlyWhenTheRunRenames)
                         flags_missing.c_str());
             continue;
         }
-        plant_alices_profile();
-        c.arrange();
-        expect_agreement(c.status, c.verdict_holds, c.setup, c.report_holds);
+        expect_agreement(c.arrange, c.status, c.verdict_holds, c.setup, c.report_holds);
     }
 }
 

@@ -126,13 +126,11 @@ TEST_F(HostFaults, TheRenameUnderEveryFaultLosesNothingAndNeverLeavesTwoNames)
             EXPECT_EQ(outcome.out, "");
 
             const Tree after = tree();
-            Tree moved = before;
-            moved.erase(relative_to(profiles, database));
-            moved[relative_to(profiles, archive)] = "the current database";
             Tree placeholder = before;
             placeholder[relative_to(profiles, archive)] = "";
             const bool is_unchanged = after == before;
-            const bool is_renamed = after == moved;
+            const bool is_renamed =
+                single_rename_of(before, after, stamp) == relative_to(profiles, database);
             const bool is_placeholder = after == placeholder;
             switch (fault.allowed) {
             case unchanged:

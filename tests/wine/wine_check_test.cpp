@@ -7,7 +7,7 @@
 // symbolic link. Wine opens such a folder for adding a file without looking
 // at the Unix permissions, and its MoveFileA follows the link where Windows
 // moves the link itself, so no case there could assert Windows' behaviour.
-#include "wine_fixture.h"
+#include "wine_case.h"
 
 namespace {
 
@@ -136,17 +136,15 @@ TEST_F(WineEndToEnd, TheArchivesLineCountsWhatEarlierRunsLeft)
 // asks for that, and Wine grants it as the run then finds.
 TEST_F(WineEndToEnd, AFolderNamedUserMdbIsProbedAsAFolder)
 {
-    plant({{in_product("dirdb", "1002/user.mdb/inside"), file, "kept"}});
-    Outcome checked = run_under_wine({check_tool}, "dirdb");
-    EXPECT_EQ(checked.status, 0) << checked.out;
-    EXPECT_NE(checked.out.find("would rename the folder user.mdb"), std::string::npos)
-        << checked.out;
-    const std::string stamp = stamp_of(std::time(nullptr));
-    EXPECT_EQ(run_under_wine({tool}, "dirdb").status, 0);
-    const std::string folder = users + "/" + in_product("dirdb", "1002/");
-    EXPECT_FALSE(exists(folder + "user.mdb"));
-    EXPECT_TRUE(exists(folder + "user_" + stamp + ".mdb/inside") ||
-                exists(folder + "user_" + stamp_of(std::time(nullptr)) + ".mdb/inside"));
+    check_then_run_program({"a folder named user.mdb",
+                            "dirdb",
+                            {{"1002/user.mdb/inside", file, "kept"}},
+                            "1002/user.mdb",
+                            0,
+                            {},
+                            {},
+                            "would rename the folder user.mdb"},
+                           tool);
 }
 
 } // namespace

@@ -9,12 +9,12 @@ namespace {
 class WineCodePages : public WineInLocales {
   protected:
     // The case with the ANSI code page of `locale` ("C.UTF-8" gives 1252).
-    void check_in(const std::string& locale, const WineCase& c)
+    void check_then_run_in(const std::string& locale, const WineCase& c)
     {
         SCOPED_TRACE(locale);
         ASSERT_NE(locale_folder, nullptr);
         CodePageLocale in_locale(locale_folder->path, locale);
-        check(c);
+        check_then_run_each_form(c);
     }
 };
 
@@ -22,41 +22,6 @@ struct CodePageCase {
     const char* locale;
     WineCase wine_case;
 };
-
-// A data subfolder of `user` holding a database of its own.
-Planted database_in(const std::string& user, const std::string& folder)
-{
-    return {in_product(user, folder + "/user.mdb"), file, "the database of " + folder};
-}
-
-// A case in which `last` is archived: its name, as the check reports it
-// redirected, is `ansi`, the code page's bytes.
-WineCase archives(const char* what, const std::string& user, const std::string& lesser,
-                  const std::string& last, const std::string& ansi)
-{
-    return {what,
-            user,
-            {database_in(user, lesser), database_in(user, last)},
-            in_product(user, last + "/user.mdb"),
-            0,
-            {},
-            {},
-            "\ndata subfolder: " + ansi + "\r\n"};
-}
-
-// A case in which the run stops with nothing changed, the check saying why.
-WineCase stops(const char* what, const std::string& user, const std::string& lesser,
-               const std::string& last, const std::string& reason)
-{
-    return {what, user,  {database_in(user, lesser), database_in(user, last)}, "", 2, {},
-            {},   reason};
-}
-
-const std::string stop_words = "\nverdict: a run now would stop before renaming: ";
-const std::string unaddressable = stop_words + "the data subfolder that sorts last has a name";
-const std::string ambiguous = stop_words + "another entry of the product folder has the same name";
-const std::string misaddressed =
-    stop_words + "the data subfolder that sorts last, looked up by the name it is listed under";
 
 TEST_F(WineCodePages, NamesAreReadCharacterByCharacter)
 {
@@ -121,7 +86,7 @@ TEST_F(WineCodePages, NamesAreReadCharacterByCharacter)
         {"C.UTF-8", stops("NUL, the null device's name", "devnul", "1001", "NUL", misaddressed)},
     };
     for (const CodePageCase& c : cases)
-        check_in(c.locale, c.wine_case);
+        check_then_run_in(c.locale, c.wine_case);
 }
 
 } // namespace

@@ -4,7 +4,7 @@
 #ifndef TESTS_WINE_WINE_LOCALES_H
 #define TESTS_WINE_WINE_LOCALES_H
 
-#include "wine_fixture.h"
+#include "wine_case.h"
 
 // Makes ja_JP.UTF-8 (932), ko_KR.UTF-8 (949), zh_TW.UTF-8 (950) and
 // zh_CN.UTF-8 (936) in `folder`. Wine takes the ANSI code page from the

@@ -1,5 +1,5 @@
 // Process entry of each Wine suite: one throwaway prefix for the whole run.
-#include "wine_fixture.h"
+#include "wine_prefix.h"
 
 int main(int argc, char** argv)
 {

@@ -2,7 +2,7 @@
 // defaults, without the logon entry and into a folder with spaces; an
 // upgrade to the next version, a downgrade refused, and uninstalls that
 // leave nothing behind.
-#include "wine_fixture.h"
+#include "wine_deployment.h"
 
 namespace {
 

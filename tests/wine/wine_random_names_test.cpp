@@ -323,14 +323,6 @@ std::string hex_of(const std::string& bytes)
     return text;
 }
 
-std::string describe_tree(const Tree& tree)
-{
-    std::string text;
-    for (const auto& entry : tree)
-        text += "  " + entry.first + "\n";
-    return text;
-}
-
 std::string describe_layout(const std::vector<Entry>& layout)
 {
     std::string text;
@@ -376,62 +368,29 @@ class WineRandomNames : public WineInLocales {
             else
                 planted.push_back({in_product(user, name), file, "file " + name});
         }
-        remove_planted();
-        plant(planted);
         const std::set<std::string> roots = watched_roots(planted);
-        const Tree before = snapshot(users, roots);
+        const CheckThenRun ran =
+            check_then_run({[&] {
+                                remove_planted();
+                                plant(planted);
+                            },
+                            [&] { return snapshot(users, roots); },
+                            [&] { return run_under_wine({check_tool}, user); },
+                            [&] { return run_under_wine({tool}, user); }, stamp_now});
+        const Outcome& report = ran.check;
+        std::string problems = disagreements(ran);
+        archived_it = ran.after != ran.before;
+        // The real name of the data subfolder the run renamed in; "" for
+        // none, or for the product folder itself.
+        const std::string product_folder = in_product(user, "");
+        const std::string database = "/user.mdb";
+        std::string renamed_in;
+        if (ran.renamed.size() > product_folder.size() + database.size() &&
+            ran.renamed.compare(0, product_folder.size(), product_folder) == 0)
+            renamed_in =
+                ran.renamed.substr(product_folder.size(),
+                                   ran.renamed.size() - product_folder.size() - database.size());
 
-        std::string problems;
-        Outcome report = run_under_wine({check_tool}, user);
-        if (report.status < 0 || report.status > 2 || !report.err.empty())
-            problems +=
-                "the check failed: " + std::to_string(report.status) + " " + report.err + "\n";
-        if (snapshot(users, roots) != before)
-            problems += "the check changed something\n";
-
-        std::time_t started = std::time(nullptr);
-        Outcome run = run_under_wine({tool}, user);
-        std::time_t ended = std::time(nullptr);
-        if (run.status != 0 || !run.out.empty() || !run.err.empty())
-            problems += "the run was not silent or did not exit 0\n";
-
-        // What the run changed: nothing, or one user.mdb renamed in place.
-        const Tree after = snapshot(users, roots);
-        std::vector<std::string> gone, came;
-        for (const auto& entry : before) {
-            auto found = after.find(entry.first);
-            if (found == after.end())
-                gone.push_back(entry.first);
-            else if (found->second != entry.second)
-                problems += "the run changed the bytes of " + entry.first + "\n";
-        }
-        for (const auto& entry : after) {
-            if (before.count(entry.first) == 0)
-                came.push_back(entry.first);
-        }
-        std::string renamed_in; // the real name of the folder the run renamed in
-        archived_it = !gone.empty() || !came.empty();
-        if (archived_it) {
-            const std::string product_folder = in_product(user, "");
-            const std::string database = gone.size() == 1 ? gone[0] : "";
-            const std::string folder = database.substr(0, database.rfind('/') + 1);
-            bool one_rename = came.size() == 1 && folder.size() > product_folder.size() &&
-                              database == folder + "user.mdb" &&
-                              after.at(came[0]) == before.at(database);
-            bool in_time = false;
-            for (std::time_t moment : {started, ended})
-                in_time = in_time ||
-                          (one_rename && came[0] == folder + "user_" + stamp_of(moment) + ".mdb");
-            if (!one_rename || !in_time)
-                problems += "the run made more than one rename in place:\n" + describe_tree(after);
-            else
-                renamed_in =
-                    folder.substr(product_folder.size(), folder.size() - product_folder.size() - 1);
-        }
-
-        if ((report.status == 0) != archived_it)
-            problems += "the check said " + std::to_string(report.status) +
-                        (archived_it ? " and the run renamed\n" : " and the run renamed nothing\n");
         std::size_t renamed_entry = no_entry;
         for (std::size_t i = 0; i < layout.size(); i++) {
             if (archived_it && real_name(layout[i].name) == renamed_in)

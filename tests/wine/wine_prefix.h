@@ -1,0 +1,110 @@
+// The throwaway Wine prefix the Windows suites share, its server, the
+// shipped programs and the paths by which the Windows side names things.
+#ifndef TESTS_WINE_WINE_PREFIX_H
+#define TESTS_WINE_WINE_PREFIX_H
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "spawn.h"
+#include "temp_folder.h"
+
+inline const std::string tool = ARCHIVE_WINDOWS_EXE;
+inline const std::string windowless_tool = ARCHIVE_WINDOWS_TWIN_EXE;
+inline const std::string check_tool = ARCHIVE_WINDOWS_CHECK_EXE;
+inline const std::string helpers = ARCHIVE_WINDOWS_HELPERS;
+inline const std::string wine = WINE_LOADER;
+inline const std::string wineserver = WINE_SERVER;
+
+// One prefix for the whole suite: making it is the slow part.
+struct WinePrefix {
+    TempFolder folder;
+    std::string prefix;
+    std::string drive_c;
+};
+
+inline WinePrefix* wine_prefix = nullptr;
+
+// Wine takes the user name from USER.
+inline Outcome spawn(const std::vector<std::string>& command, const std::string& user)
+{
+    setenv("USER", user.c_str(), 1);
+    return spawn_command(command);
+}
+
+inline Outcome run_under_wine(std::vector<std::string> command, const std::string& user)
+{
+    command.insert(command.begin(), wine);
+    return spawn(command, user);
+}
+
+class WineEnvironment : public testing::Environment {
+  public:
+    void SetUp() override
+    {
+        ASSERT_TRUE(exists(tool)) << tool << " is missing: build the windows preset first";
+        wine_prefix = new WinePrefix;
+        wine_prefix->prefix = wine_prefix->folder.path + "/prefix";
+        wine_prefix->drive_c = wine_prefix->prefix + "/drive_c";
+        // Wine links the profile's shell folders to HOME: keep that in here too.
+        const std::string home = wine_prefix->folder.path + "/home";
+        make_folders(home);
+        setenv("HOME", home.c_str(), 1);
+        // And the server's socket folder, which Wine makes in TMPDIR.
+        const std::string tmp = wine_prefix->folder.path + "/tmp";
+        make_folders(tmp);
+        setenv("TMPDIR", tmp.c_str(), 1);
+        setenv("WINEPREFIX", wine_prefix->prefix.c_str(), 1);
+        setenv("WINEDEBUG", "-all", 1);
+        setenv("WINEDLLOVERRIDES", "mscoree,mshtml=", 1);
+        setenv("LC_ALL", "C.UTF-8", 1);
+        unsetenv("DISPLAY");
+        unsetenv("WAYLAND_DISPLAY");
+
+        // A server that stays up spares every run the start of a new one.
+        make_folders(wine_prefix->prefix);
+        Outcome server = spawn({wineserver, "--persistent"}, "root");
+        ASSERT_EQ(server.status, 0) << server.err;
+        Outcome boot = run_under_wine({"wineboot", "--init"}, "root");
+        ASSERT_EQ(boot.status, 0) << boot.err;
+    }
+
+    void TearDown() override
+    {
+        spawn({wineserver, "--kill"}, "root");
+        delete wine_prefix;
+        wine_prefix = nullptr;
+    }
+};
+
+inline void restart_wine_server()
+{
+    spawn({wineserver, "--kill"}, "root");
+    ASSERT_EQ(spawn({wineserver, "--persistent"}, "root").status, 0);
+}
+
+// `path`, whose folders a slash separates, as the Windows path below `root`.
+inline std::string windows_path_below(const std::string& root, const std::string& path)
+{
+    std::string windows = root + path;
+    for (char& c : windows)
+        c = c == '/' ? '\\' : c;
+    return windows;
+}
+
+// A path below drive_c/users as the Windows side names it.
+inline std::string windows_path_of(const std::string& below_users)
+{
+    return windows_path_below("C:\\users\\", below_users);
+}
+
+// A path of the Linux side as Wine's Z: drive names it.
+inline std::string z_drive_path_of(const std::string& path)
+{
+    return windows_path_below("Z:", path);
+}
+
+#endif
