@@ -14,8 +14,8 @@ Outcome run_check_captured(std::vector<const char*> arguments)
     return run_entry_captured(run_check, "archive-user-db-check", std::move(arguments));
 }
 
-Captured run_entry_captured(int (*entry)(int, const char* const*), const char* program,
-                            std::vector<const char*> arguments)
+Outcome run_entry_captured(int (*entry)(int, const char* const*), const char* program,
+                           std::vector<const char*> arguments)
 {
     TempFolder capture;
     const std::string out_path = capture.path + "/out";

@@ -10,7 +10,7 @@
 Outcome run_check_captured(std::vector<const char*> arguments);
 
 // The same for any program's entry, `program` its argv[0].
-Captured run_entry_captured(int (*entry)(int, const char* const*), const char* program,
-                            std::vector<const char*> arguments);
+Outcome run_entry_captured(int (*entry)(int, const char* const*), const char* program,
+                           std::vector<const char*> arguments);
 
 #endif

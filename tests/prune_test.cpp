@@ -73,7 +73,6 @@ extern "C" struct dirent* readdir(DIR* directory)
 
 namespace {
 
-typedef std::map<std::string, std::string> Tree;
 
 const std::string product = "alice/Application Data/Orvel/Tessaquorin";
 
@@ -140,12 +139,12 @@ void expect_case(const PruneCase& c)
 
     std::vector<const char*> dry = c.arguments;
     dry.push_back("--dry-run");
-    Captured listed = run_entry_captured(console_prune, "archive-user-db-prune", dry);
+    Outcome listed = run_entry_captured(console_prune, "archive-user-db-prune", dry);
     EXPECT_EQ(listed.status, c.status) << listed.out << listed.err;
     EXPECT_EQ(snapshot_tree(temp.path), before);
     EXPECT_EQ(named_by(listed.out, "would remove: "), c.removed) << listed.out;
 
-    Captured real = run_entry_captured(console_prune, "archive-user-db-prune", c.arguments);
+    Outcome real = run_entry_captured(console_prune, "archive-user-db-prune", c.arguments);
     EXPECT_EQ(real.status, c.status) << real.out << real.err;
     EXPECT_EQ(named_by(real.out, "removed: "), c.removed) << real.out;
     EXPECT_EQ(named_by(real.out, "not removed: "), c.failed) << real.out;
@@ -156,7 +155,7 @@ void expect_case(const PruneCase& c)
     TempFolder twin;
     reset_fake_identity(twin.path);
     plant_layout(twin.path + "/" + product + "/", c.entries);
-    Captured quiet = run_entry_captured(windowless_prune, "archive-user-db-prunew", c.arguments);
+    Outcome quiet = run_entry_captured(windowless_prune, "archive-user-db-prunew", c.arguments);
     EXPECT_EQ(quiet.status, c.status);
     EXPECT_EQ(quiet.out + quiet.err, "");
     EXPECT_EQ(snapshot_tree(twin.path), after);
@@ -259,7 +258,7 @@ TEST(Prune, SaysWhatItPassesOverOneLineEach)
     plant_layout(root, {"../outside/user_20190101_0000.mdb", "9999 -> ../outside", "1003./",
                         "a\nb/", "1002/user_20240101_0000.mdb",
                         "1002/user_20230101_0000.mdb -> ../../outside/user_20190101_0000.mdb"});
-    Captured run = run_entry_captured(console_prune, "archive-user-db-prune", {"--keep", "1"});
+    Outcome run = run_entry_captured(console_prune, "archive-user-db-prune", {"--keep", "1"});
     EXPECT_EQ(run.status, 0);
     const std::string expected[] = {
         "folder passed over: 9999 (a link or other reparse point, which may lead anywhere)\n",
@@ -324,7 +323,7 @@ TEST(Prune, AFolderIsActedOnOnlyAfterItsListingEnded)
                          0,
                          nullptr,
                          0};
-        Captured run = run_entry_captured(console_prune, "archive-user-db-prune", {"--keep", "1"});
+        Outcome run = run_entry_captured(console_prune, "archive-user-db-prune", {"--keep", "1"});
         listing_fault = ListingFault();
         EXPECT_EQ(run.status, c.status) << run.out;
         const std::set<std::string> removed = named_by(run.out, "removed: ");
@@ -377,11 +376,11 @@ TEST(Prune, RefusesWhatItWasNotAskedExactly)
         for (const char* argument : arguments)
             shown += std::string("[") + argument + "]";
         SCOPED_TRACE(shown);
-        Captured console = run_entry_captured(console_prune, "archive-user-db-prune", arguments);
+        Outcome console = run_entry_captured(console_prune, "archive-user-db-prune", arguments);
         EXPECT_EQ(console.status, 3);
         EXPECT_EQ(console.out, "");
         EXPECT_EQ(console.err.compare(0, 29, "usage: archive-user-db-prune "), 0) << console.err;
-        Captured quiet = run_entry_captured(windowless_prune, "archive-user-db-prunew", arguments);
+        Outcome quiet = run_entry_captured(windowless_prune, "archive-user-db-prunew", arguments);
         EXPECT_EQ(quiet.status, 3);
         EXPECT_EQ(quiet.out + quiet.err, "");
         EXPECT_EQ(snapshot_tree(temp.path), before);
@@ -396,7 +395,7 @@ TEST(Prune, StopsWithNothingRemovedWithoutAnExactIdentity)
                  archives_in("1002/", {"20240101_0000", "20240102_0000"}));
     const Tree before = snapshot_tree(temp.path);
     fake_identity.user_query_fails = true;
-    Captured run = run_entry_captured(console_prune, "archive-user-db-prune", {"--keep", "1"});
+    Outcome run = run_entry_captured(console_prune, "archive-user-db-prune", {"--keep", "1"});
     EXPECT_EQ(run.status, 2);
     EXPECT_EQ(run.out, "stopped, nothing removed: the user name cannot be had\n");
     fake_identity.user_query_fails = false;
@@ -415,8 +414,8 @@ TEST(Prune, AClockThatReadsNoDateRemovesNothingForAge)
     fake_identity.now = SYSTEMTIME{};
     plant_layout(temp.path + "/" + product + "/",
                  archives_in("1002/", {"20000101_0000", "20010101_0000", "20020101_0000"}));
-    Captured run = run_entry_captured(console_prune, "archive-user-db-prune",
-                                      {"--keep", "2", "--max-age", "1"});
+    Outcome run = run_entry_captured(console_prune, "archive-user-db-prune",
+                                     {"--keep", "2", "--max-age", "1"});
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(named_by(run.out, "removed: "), std::set<std::string>{"1002/user_20000101_0000.mdb"});
     EXPECT_NE(run.out.find("max age: not applied"), std::string::npos) << run.out;
@@ -426,7 +425,7 @@ TEST(Prune, WithoutAProductFolderThereIsNothingToDo)
 {
     TempFolder temp;
     reset_fake_identity(temp.path);
-    Captured run = run_entry_captured(console_prune, "archive-user-db-prune", {"--keep", "1"});
+    Outcome run = run_entry_captured(console_prune, "archive-user-db-prune", {"--keep", "1"});
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.out.compare(0, 19, "no product folder: "), 0) << run.out;
     EXPECT_NE(run.out.find("\nremoved 0 of 0 archives, 0 bytes freed\n"), std::string::npos);

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "prune_lines.h"
-#include "wine_fixture.h"
+#include "wine_deployment.h"
 
 namespace {
 
