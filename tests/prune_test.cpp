@@ -2,6 +2,7 @@
 // the tests' identity and clock (7 March 2024, 09:05) and real file
 // operations: what goes, what stays, and that nothing else is touched.
 #include <dirent.h>
+#include <fcntl.h>
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -72,7 +73,6 @@ extern "C" struct dirent* readdir(DIR* directory)
 }
 
 namespace {
-
 
 const std::string product = "alice/Application Data/Orvel/Tessaquorin";
 
@@ -429,6 +429,55 @@ TEST(Prune, WithoutAProductFolderThereIsNothingToDo)
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.out.compare(0, 19, "no product folder: "), 0) << run.out;
     EXPECT_NE(run.out.find("\nremoved 0 of 0 archives, 0 bytes freed\n"), std::string::npos);
+}
+
+} // namespace
+
+namespace {
+
+// The console program with standard output on a full disk: status 4, and
+// why on standard error. The windowless one writes nothing and is not
+// affected.
+TEST(Prune, AReportThatCannotBeWrittenIsStatusFour)
+{
+    struct FullCase {
+        std::vector<const char*> arguments;
+        int (*entry)(int, const char* const*);
+        int status;
+    };
+    const FullCase cases[] = {
+        {{"--keep", "1"}, console_prune, 4},    {{"--keep", "1", "--dry-run"}, console_prune, 4},
+        {{"--help"}, console_prune, 4},         {{"--version"}, console_prune, 4},
+        {{"--keep", "1"}, windowless_prune, 0},
+    };
+    for (const FullCase& c : cases) {
+        SCOPED_TRACE(c.arguments[0]);
+        TempFolder temp;
+        reset_fake_identity(temp.path);
+        plant_layout(temp.path + "/" + product + "/",
+                     archives_in("1002/", {"20240101_0000", "20240102_0000"}));
+        std::vector<const char*> argv = c.arguments;
+        argv.insert(argv.begin(), "archive-user-db-prune");
+        const std::string err_path = temp.path + "/err";
+        fflush(stdout);
+        fflush(stderr);
+        const int saved_out = dup(1);
+        const int saved_err = dup(2);
+        const int full = open("/dev/full", O_WRONLY);
+        const int err = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        dup2(full, 1);
+        dup2(err, 2);
+        const int status = c.entry(static_cast<int>(argv.size()), argv.data());
+        dup2(saved_out, 1);
+        dup2(saved_err, 2);
+        for (int descriptor : {saved_out, saved_err, full, err})
+            close(descriptor);
+        EXPECT_EQ(status, c.status);
+        const std::string said = read_file(err_path);
+        EXPECT_EQ(said.find("standard output could not be written") != std::string::npos,
+                  c.status == 4)
+            << said;
+    }
 }
 
 } // namespace
