@@ -1,11 +1,18 @@
 #!/usr/bin/python3
-"""Builds the MSI with wixl, then makes its summary information reproducible.
+"""Builds the MSI with wixl, then makes it what its source asks for and
+reproducible.
 
 wixl writes a fresh package code and the current time into the summary
-information on every run. Here the times become SOURCE_DATE_EPOCH and the
-package code a digest of the package's own content, so that the same files
-give the same bytes and any change to them gives a new package code, as
-Windows Installer requires.
+information on every run. Here the times become SOURCE_DATE_EPOCH (required:
+a build without it would not be reproducible) and the package code a
+name-based UUID of a digest of the package's own content, so that the same
+files give the same bytes and any change to them gives a new package code,
+as Windows Installer requires. The cabinet keeps each file's time: the files
+are copied aside with that time, and the folder given is left as it is.
+
+wixl also drops two things the source asks for, set here from the source:
+the database code page (the Product's Codepage) and a feature that cannot be
+left out (Absent="disallow"); msibuild imports them.
 
 usage: msi.py WXS FILES OUT NAME=VALUE...
 FILES is the folder of the files to install; each NAME=VALUE is a variable
@@ -13,11 +20,13 @@ of the .wxs. Runs with Debian's /usr/bin/python3, for python3-olefile.
 """
 import hashlib
 import os
+import shutil
 import struct
 import subprocess
 import sys
-import time
+import tempfile
 import uuid
+import xml.etree.ElementTree as ElementTree
 
 import olefile
 
@@ -28,6 +37,11 @@ PID_LASTSAVE_DTM = 13
 VT_LPSTR = 30
 VT_FILETIME = 64
 FILETIME_OF_EPOCH = 116444736000000000  # 1970-01-01 in 100 ns since 1601
+WIX = "{http://schemas.microsoft.com/wix/2006/wi}"
+FEATURE_UI_DISALLOW_ABSENT = 16  # msidbFeatureAttributesUIDisallowAbsent
+# The namespace of package codes: each is the version 5 (SHA-1, name-based)
+# UUID of the SHA-256 of the package's content in this namespace.
+PACKAGE_CODE_NAMESPACE = uuid.UUID("4F1C8C3E-2B7A-4E55-9D0E-6A3B1C9E2F47")
 
 
 def fail(message):
@@ -91,32 +105,73 @@ def normalise(path, moment):
     # "{XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}" and its terminating zero
     if code_length != 39:
         fail("the package code has %d bytes, not 39" % code_length)
-    code = uuid.UUID(bytes=content_digest(ole, summary, code_at, code_length)[:16], version=5)
+    digest = content_digest(ole, summary, code_at, code_length)
+    code = uuid.uuid5(PACKAGE_CODE_NAMESPACE, digest.hex())
     summary[code_at : code_at + code_length] = ("{%s}" % str(code).upper()).encode("ascii") + b"\0"
     ole.write_stream(SUMMARY, bytes(summary))
     ole.close()
+
+
+def import_table(package, folder, name, text):
+    """Imports a table, as msiinfo exports it, into the package."""
+    with open(os.path.join(folder, name + ".idt"), "w", encoding="ascii", newline="\n") as idt:
+        idt.write(text)
+    if subprocess.run(["msibuild", package, "-i", os.path.join(folder, name + ".idt")]).returncode:
+        fail("msibuild could not import " + name)
+
+
+def apply_source(package, wxs, folder):
+    """What wixl drops of the source: the code page, the features that stay."""
+    product = ElementTree.parse(wxs).getroot().find(WIX + "Product")
+    codepage = product.get("Codepage")
+    if codepage:
+        import_table(package, folder, "_ForceCodepage", "\n\n%s\t_ForceCodepage\n" % codepage)
+    kept = {f.get("Id") for f in product.iter(WIX + "Feature") if f.get("Absent") == "disallow"}
+    if not kept:
+        return
+    exported = subprocess.run(["msiinfo", "export", package, "Feature"], capture_output=True,
+                              text=True)
+    if exported.returncode:
+        fail("msiinfo could not export the Feature table")
+    lines = exported.stdout.split("\n")
+    attributes = lines[0].split("\t").index("Attributes")
+    for i in range(3, len(lines)):
+        fields = lines[i].split("\t")
+        if fields[0] in kept:
+            fields[attributes] = str(int(fields[attributes]) | FEATURE_UI_DISALLOW_ABSENT)
+            kept.discard(fields[0])
+            lines[i] = "\t".join(fields)
+    if kept:
+        fail("features missing from the package: " + ", ".join(sorted(kept)))
+    import_table(package, folder, "Feature", "\n".join(lines))
 
 
 def main():
     if len(sys.argv) < 4:
         fail("usage: msi.py WXS FILES OUT NAME=VALUE...")
     wxs, files, out = sys.argv[1:4]
-    epoch = os.environ.get("SOURCE_DATE_EPOCH")
-    moment = int(epoch) if epoch else int(time.time())
-    # The cabinet keeps each file's time: the same for every build.
-    for name in os.listdir(files):
-        if os.path.isfile(os.path.join(files, name)):
-            os.utime(os.path.join(files, name), (moment, moment))
-    # wixl takes the sources' paths relative to where it runs.
-    command = ["wixl", "--arch", "x64", "--define", "Files=."]
-    for variable in sys.argv[4:]:
-        command += ["--define", variable]
-    partial = os.path.abspath(out) + ".partial"
-    command += ["--output", partial, os.path.abspath(wxs)]
-    if subprocess.run(command, cwd=files).returncode != 0:
-        fail("wixl failed")
-    normalise(partial, moment)
-    os.replace(partial, out)
+    epoch = os.environ.get("SOURCE_DATE_EPOCH", "")
+    if not epoch.isdigit():
+        fail("SOURCE_DATE_EPOCH must hold the files' time, in seconds since 1970")
+    moment = int(epoch)
+    with tempfile.TemporaryDirectory() as folder:
+        staged = os.path.join(folder, "files")
+        shutil.copytree(files, staged)
+        for parent, _, names in os.walk(staged):
+            for name in names:
+                os.utime(os.path.join(parent, name), (moment, moment))
+        # wixl takes the sources' paths relative to where it runs.
+        command = ["wixl", "--arch", "x64", "--define", "Files=."]
+        for variable in sys.argv[4:]:
+            command += ["--define", variable]
+        partial = os.path.join(folder, "package.msi")
+        command += ["--output", partial, os.path.abspath(wxs)]
+        if subprocess.run(command, cwd=staged).returncode != 0:
+            fail("wixl failed")
+        apply_source(partial, wxs, folder)
+        normalise(partial, moment)
+        shutil.copyfile(partial, out + ".partial")
+        os.replace(out + ".partial", out)
 
 
 if __name__ == "__main__":

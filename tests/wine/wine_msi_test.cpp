@@ -1,6 +1,8 @@
 // The MSI under Wine's msiexec, as an administrator runs it: with the
-// defaults, without the logon entry and into a folder with spaces; an
-// upgrade to the next version, a downgrade refused, and uninstalls that
+// defaults, without the logon entry, the logon entry alone and into a folder
+// with spaces; upgrades to the next version that keep the folder and the
+// feature choice unless told otherwise, a downgrade refused, the move
+// between two builds of one version the read-me gives, and uninstalls that
 // leave nothing behind.
 #include "wine_deployment.h"
 
@@ -15,8 +17,13 @@ const std::string run_key = "HKLM\\Software\\Microsoft\\Windows\\CurrentVersion\
 const std::string uninstall_key = "HKLM\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall";
 const std::string own_key_name = "HKLM\\Software\\archive-user-db";
 const std::string default_folder = "C:\\Program Files\\archive-user-db\\";
-const char* const installed_files[] = {"archive-user-db.exe", "archive-user-dbw.exe",
-                                       "archive-user-db-check.exe", "README.txt", "LICENSE.txt"};
+const char* const installed_files[] = {"archive-user-db.exe",
+                                       "archive-user-dbw.exe",
+                                       "archive-user-db-check.exe",
+                                       "archive-user-db-prune.exe",
+                                       "archive-user-db-prunew.exe",
+                                       "README.txt",
+                                       "LICENSE.txt"};
 
 // The lines of a Windows program's output, without their carriage returns.
 std::vector<std::string> lines_of(const std::string& text)
@@ -72,27 +79,27 @@ class WineMsi : public WineEndToEnd {
         return path;
     }
 
-    // The logon entry's command line; empty when there is none.
-    static std::string run_entry()
+    // The logon entry's command line, or the prune's; empty when there is none.
+    static std::string run_entry(const std::string& name = "archive-user-db")
     {
         std::string data;
         for (const std::string& line :
              lines_of(run_under_wine({"reg", "query", run_key}, "root").out))
-            if (registry_value(line, "archive-user-db", data))
+            if (registry_value(line, name, data))
                 return data;
         return "";
     }
 
     // Each entry of Programs and Features for the product, as
-    // "name, maker, version".
+    // "name, maker, version, install location".
     static std::vector<std::string> product_entries()
     {
         std::vector<std::string> entries;
-        std::string name, maker, version, data;
+        std::string name, maker, version, location, data;
         auto close = [&]() {
             if (name == "archive-user-db")
-                entries.push_back(name + ", " + maker + ", " + version);
-            name = maker = version = "";
+                entries.push_back(name + ", " + maker + ", " + version + ", " + location);
+            name = maker = version = location = "";
         };
         Outcome listed = run_under_wine({"reg", "query", uninstall_key, "/s"}, "root");
         for (const std::string& line : lines_of(listed.out)) {
@@ -104,6 +111,8 @@ class WineMsi : public WineEndToEnd {
                 maker = data;
             else if (registry_value(line, "DisplayVersion", data))
                 version = data;
+            else if (registry_value(line, "InstallLocation", data))
+                location = data;
         }
         close();
         return entries;
@@ -117,6 +126,11 @@ class WineMsi : public WineEndToEnd {
         EXPECT_EQ(unpacked.status, 0) << unpacked.err;
         const std::string name = zip.substr(zip.rfind('/') + 1);
         return folder + "/" + name.substr(0, name.size() - 4);
+    }
+
+    static std::vector<std::string> entry_of(const std::string& version, const std::string& folder)
+    {
+        return {"archive-user-db, " ARCHIVE_MAKER ", " + version + ", " + folder};
     }
 
     static void expect_installed(const std::string& folder, const std::string& expected_from)
@@ -135,6 +149,7 @@ class WineMsi : public WineEndToEnd {
     {
         EXPECT_FALSE(exists(host_folder_of(folder))) << folder << " is still there";
         EXPECT_EQ(run_entry(), "");
+        EXPECT_EQ(run_entry("archive-user-db-prune"), "");
         Outcome own_key = run_under_wine({"reg", "query", own_key_name}, "root");
         EXPECT_NE(own_key.status, 0) << own_key.out;
         EXPECT_TRUE(product_entries().empty());
@@ -148,18 +163,26 @@ TEST_F(WineMsi, InstallsAsAskedAndUninstallsWithoutATrace)
         std::vector<std::string> properties;
         std::string folder; // where the programs must land, as Windows names it
         bool run_at_logon;
+        std::vector<std::string> removal; // after the package's path
     };
+    const std::vector<std::string> uninstall = {"/x"};
     const InstallCase cases[] = {
-        {"the defaults", {}, default_folder, true},
-        {"without the logon entry", {"ADDLOCAL=Programs"}, default_folder, false},
+        {"the defaults", {}, default_folder, true, uninstall},
+        {"without the logon entry", {"ADDLOCAL=Programs"}, default_folder, false, uninstall},
+        // The programs come with it, and go with REMOVE=Programs.
+        {"the logon entry alone",
+         {"ADDLOCAL=RunAtLogon"},
+         default_folder,
+         true,
+         {"/i", "REMOVE=Programs"}},
         {"into a folder with spaces",
          {"INSTALLDIR=C:\\Archive Tools\\archive user db\\"},
          "C:\\Archive Tools\\archive user db\\",
-         true},
+         true,
+         uninstall},
     };
     TempFolder temp;
     const std::string from_zip = unpacked_zip(temp.path);
-    const std::string product_entry = "archive-user-db, " ARCHIVE_MAKER ", " ARCHIVE_VERSION;
 
     for (const InstallCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -169,7 +192,7 @@ TEST_F(WineMsi, InstallsAsAskedAndUninstallsWithoutATrace)
         ASSERT_EQ(installed.status, 0) << installed.out << installed.err;
 
         expect_installed(host_folder_of(c.folder), from_zip);
-        EXPECT_EQ(product_entries(), std::vector<std::string>{product_entry});
+        EXPECT_EQ(product_entries(), entry_of(ARCHIVE_VERSION, c.folder));
         if (c.run_at_logon) {
             EXPECT_EQ(run_entry(), "\"" + c.folder + "archive-user-dbw.exe\"");
             const std::string db = in_product("msi", "1002/user.mdb");
@@ -180,42 +203,224 @@ TEST_F(WineMsi, InstallsAsAskedAndUninstallsWithoutATrace)
             EXPECT_EQ(run_entry(), "");
         }
 
-        Outcome removed = msiexec({"/x", z_drive_path_of(msi)});
+        std::vector<std::string> removal = c.removal;
+        removal.insert(removal.begin() + 1, z_drive_path_of(msi));
+        Outcome removed = msiexec(removal);
         EXPECT_EQ(removed.status, 0) << removed.out << removed.err;
         expect_nothing_left(c.folder);
     }
 }
 
-TEST_F(WineMsi, UpgradesInPlaceAndRefusesADowngrade)
+TEST_F(WineMsi, UpgradesAsAskedAndRefusesADowngrade)
 {
-    const std::string folder = host_folder_of(default_folder);
+    struct UpgradeCase {
+        const char* what;
+        std::vector<std::string> install, upgrade; // properties
+        std::string folder;                        // where the upgrade must land
+        bool run_at_logon;
+        std::string left; // the folder of the install, which must be gone
+    };
+    const std::string tools_a = "C:\\Tools A\\", tools_b = "C:\\Tools B\\";
+    const UpgradeCase cases[] = {
+        {"the defaults", {}, {}, default_folder, true, ""},
+        {"the feature choice kept", {"ADDLOCAL=Programs"}, {}, default_folder, false, ""},
+        {"the folder kept", {"INSTALLDIR=" + tools_a}, {}, tools_a, true, ""},
+        {"a folder given at the upgrade",
+         {"INSTALLDIR=" + tools_a},
+         {"INSTALLDIR=" + tools_b},
+         tools_b,
+         true,
+         tools_a},
+    };
     ASSERT_TRUE(exists(next_msi)) << next_msi << " is missing: build the windows-next preset";
     ASSERT_NE(read_file(next_build + "/msi-files/archive-user-db.exe"), read_file(tool))
         << "the next version's programs are the same bytes: the upgrade would prove nothing";
-    ASSERT_EQ(msiexec({"/i", z_drive_path_of(msi)}).status, 0);
-
-    Outcome upgraded = msiexec({"/i", z_drive_path_of(next_msi)});
-    ASSERT_EQ(upgraded.status, 0) << upgraded.out << upgraded.err;
-    const std::vector<std::string> newer = {"archive-user-db, " ARCHIVE_MAKER
-                                            ", " ARCHIVE_NEXT_VERSION};
-    EXPECT_EQ(product_entries(), newer) << "not one entry, of the newer version";
-    expect_installed(folder, next_build + "/msi-files");
-    EXPECT_EQ(run_entry(), "\"" + default_folder + "archive-user-dbw.exe\"");
-
-    Outcome downgraded = msiexec({"/i", z_drive_path_of(msi)});
-    EXPECT_NE(downgraded.status, 0) << "an older version installed over a newer one";
-    // What Windows shows then; Wine's quiet msiexec shows and logs nothing.
+    // What Windows shows at a downgrade; Wine's quiet msiexec shows and logs nothing.
     Outcome condition = spawn_command({"msiinfo", "export", msi, "LaunchCondition"});
     EXPECT_NE(condition.out.find("NOT WIX_DOWNGRADE_DETECTED\tA newer version of archive-user-db "
                                  "is already installed"),
               std::string::npos)
         << condition.out << condition.err;
-    EXPECT_EQ(product_entries(), newer);
-    expect_installed(folder, next_build + "/msi-files");
 
-    Outcome removed = msiexec({"/x", z_drive_path_of(next_msi)});
+    for (const UpgradeCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::string> install = {"/i", z_drive_path_of(msi)};
+        install.insert(install.end(), c.install.begin(), c.install.end());
+        ASSERT_EQ(msiexec(install).status, 0);
+
+        std::vector<std::string> upgrade = {"/i", z_drive_path_of(next_msi)};
+        upgrade.insert(upgrade.end(), c.upgrade.begin(), c.upgrade.end());
+        Outcome upgraded = msiexec(upgrade);
+        ASSERT_EQ(upgraded.status, 0) << upgraded.out << upgraded.err;
+        const std::vector<std::string> newer = entry_of(ARCHIVE_NEXT_VERSION, c.folder);
+        EXPECT_EQ(product_entries(), newer) << "not one entry, of the newer version";
+        expect_installed(host_folder_of(c.folder), next_build + "/msi-files");
+        EXPECT_EQ(run_entry(), c.run_at_logon ? "\"" + c.folder + "archive-user-dbw.exe\"" : "");
+        if (!c.left.empty()) {
+            EXPECT_FALSE(exists(host_folder_of(c.left))) << "the upgrade left " << c.left;
+        }
+
+        Outcome downgraded = msiexec({"/i", z_drive_path_of(msi)});
+        EXPECT_NE(downgraded.status, 0) << "an older version installed over a newer one";
+        EXPECT_EQ(product_entries(), newer);
+        expect_installed(host_folder_of(c.folder), next_build + "/msi-files");
+
+        Outcome removed = msiexec({"/x", z_drive_path_of(next_msi)});
+        EXPECT_EQ(removed.status, 0) << removed.out << removed.err;
+        expect_nothing_left(c.folder);
+    }
+}
+
+// A signed and an unsigned build of one version: one product code, two
+// package codes (here another package code stands for the signature's
+// bytes). The read-me's way from one to the other: remove by the product
+// code it names, then install.
+TEST_F(WineMsi, MovesBetweenTwoBuildsOfOneVersionAsTheReadMeSays)
+{
+    TempFolder temp;
+    const std::string other = temp.path + "/other.msi";
+    ASSERT_EQ(spawn_command({cmake, "-E", "copy", msi, other}).status, 0);
+    Outcome recoded =
+        spawn_command({"msibuild", other, "-s", "archive-user-db " ARCHIVE_VERSION, ARCHIVE_MAKER,
+                       "x64;1033", "{0D8E4C52-6B1F-4C3A-9E27-5A4F1B2C3D4E}"});
+    ASSERT_EQ(recoded.status, 0) << recoded.err;
+    std::string product_code;
+    for (const std::string& line :
+         lines_of(spawn_command({"msiinfo", "export", msi, "Property"}).out))
+        if (line.compare(0, 12, "ProductCode\t") == 0)
+            product_code = line.substr(12);
+    ASSERT_EQ(product_code.size(), 38U) << "no product code in the MSI";
+
+    ASSERT_EQ(msiexec({"/i", z_drive_path_of(msi)}).status, 0);
+    const std::string readme = read_file(host_folder_of(default_folder) + "/README.txt");
+    EXPECT_NE(readme.find("    msiexec /x " + product_code + " /qn\r\n"), std::string::npos)
+        << "the read-me does not give the product code " << product_code;
+    Outcome removed = msiexec({"/x", product_code});
     EXPECT_EQ(removed.status, 0) << removed.out << removed.err;
     expect_nothing_left(default_folder);
+
+    ASSERT_EQ(msiexec({"/i", z_drive_path_of(other)}).status, 0);
+    EXPECT_EQ(product_entries(), entry_of(ARCHIVE_VERSION, default_folder));
+    EXPECT_EQ(run_entry(), "\"" + default_folder + "archive-user-dbw.exe\"");
+    EXPECT_EQ(msiexec({"/x", product_code}).status, 0);
+    expect_nothing_left(default_folder);
+}
+
+// PruneAtLogon is off unless KEEP_ARCHIVES is given; its Run value names
+// the windowless prune with exactly the values given; a value the prune
+// would refuse fails the install with nothing installed.
+TEST_F(WineMsi, PruneAtLogonIsOffUnlessAskedAndRefusesWhatThePruneWould)
+{
+    const std::string prunew = "\"" + default_folder + "archive-user-db-prunew.exe\"";
+    struct PruneCase {
+        std::vector<std::string> properties;
+        std::string prune_entry; // empty: none; "refused": the install fails
+    };
+    const PruneCase cases[] = {
+        {{}, ""},
+        {{"KEEP_ARCHIVES=30", "MAX_AGE_DAYS=90"}, prunew + " --keep 30 --max-age 90"},
+        {{"KEEP_ARCHIVES=30"}, prunew + " --keep 30"},
+        {{"ADDLOCAL=Programs", "KEEP_ARCHIVES=30"}, ""},
+        {{"ADDLOCAL=Programs,RunAtLogon,PruneAtLogon", "KEEP_ARCHIVES=9999"},
+         prunew + " --keep 9999"},
+        {{"KEEP_ARCHIVES=abc"}, "refused"},
+        {{"KEEP_ARCHIVES=0"}, "refused"},
+        {{"KEEP_ARCHIVES=10000"}, "refused"},
+        {{"KEEP_ARCHIVES=+3"}, "refused"},
+        {{"KEEP_ARCHIVES=3 "}, "refused"},
+        {{"KEEP_ARCHIVES=3x"}, "refused"},
+        {{"MAX_AGE_DAYS=90"}, "refused"},
+        {{"KEEP_ARCHIVES=30", "MAX_AGE_DAYS=0"}, "refused"},
+        {{"KEEP_ARCHIVES=30", "MAX_AGE_DAYS=36501"}, "refused"},
+        {{"KEEP_ARCHIVES=30", "MAX_AGE_DAYS=9O"}, "refused"},
+    };
+    for (const PruneCase& c : cases) {
+        std::string shown;
+        for (const std::string& property : c.properties)
+            shown += "[" + property + "]";
+        SCOPED_TRACE(shown);
+        std::vector<std::string> arguments = {"/i", z_drive_path_of(msi)};
+        arguments.insert(arguments.end(), c.properties.begin(), c.properties.end());
+        Outcome installed = msiexec(arguments);
+        if (c.prune_entry == "refused") {
+            // 1603, which Wine's msiexec returns modulo 256.
+            EXPECT_EQ(installed.status, 1603 % 256) << installed.out << installed.err;
+            expect_nothing_left(default_folder);
+            continue;
+        }
+        ASSERT_EQ(installed.status, 0) << installed.out << installed.err;
+        EXPECT_EQ(run_entry("archive-user-db-prune"), c.prune_entry);
+        EXPECT_EQ(msiexec({"/x", z_drive_path_of(msi)}).status, 0);
+        expect_nothing_left(default_folder);
+    }
+}
+
+// The values given at the install serve its upgrades, and a logon runs the
+// prune: the oldest of the planted archives go, the newest stay intact.
+TEST_F(WineMsi, PruneAtLogonKeepsItsValuesAcrossAnUpgradeAndPrunesAtLogon)
+{
+    const std::string prunew = "\"" + default_folder + "archive-user-db-prunew.exe\"";
+    struct KeptCase {
+        const char* what;
+        std::vector<std::string> install, upgrade;
+        std::string prune_entry, run_entry_expected;
+    };
+    const KeptCase cases[] = {
+        {"the values and the defaults kept",
+         {"KEEP_ARCHIVES=3", "MAX_AGE_DAYS=90"},
+         {},
+         prunew + " --keep 3 --max-age 90",
+         "\"" + default_folder + "archive-user-dbw.exe\""},
+        {"the prune without the tool's logon entry kept",
+         {"ADDLOCAL=Programs,PruneAtLogon", "KEEP_ARCHIVES=3"},
+         {},
+         prunew + " --keep 3",
+         ""},
+        {"new values given at the upgrade",
+         {"KEEP_ARCHIVES=30"},
+         {"KEEP_ARCHIVES=3"},
+         prunew + " --keep 3",
+         "\"" + default_folder + "archive-user-dbw.exe\""},
+    };
+    ASSERT_TRUE(exists(next_msi)) << next_msi << " is missing: build the windows-next preset";
+    for (const KeptCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::string> install = {"/i", z_drive_path_of(msi)};
+        install.insert(install.end(), c.install.begin(), c.install.end());
+        ASSERT_EQ(msiexec(install).status, 0);
+        std::vector<std::string> upgrade = {"/i", z_drive_path_of(next_msi)};
+        upgrade.insert(upgrade.end(), c.upgrade.begin(), c.upgrade.end());
+        Outcome upgraded = msiexec(upgrade);
+        ASSERT_EQ(upgraded.status, 0) << upgraded.out << upgraded.err;
+        EXPECT_EQ(run_entry("archive-user-db-prune"), c.prune_entry);
+        EXPECT_EQ(run_entry(), c.run_entry_expected);
+
+        // Five archives, no database: the tool's entry has nothing to do.
+        std::vector<Planted> planted;
+        for (const char* stamp :
+             {"20240101_0000", "20240102_0000", "20240103_0000", "20240104_0000", "20240105_0000"})
+            planted.push_back(
+                {in_product("msiprune", std::string("1002/user_") + stamp + ".mdb"), file, stamp});
+        plant(planted);
+        restart_wine_server();
+        Outcome boot = run_under_wine({"wineboot"}, "msiprune");
+        EXPECT_EQ(boot.status, 0) << boot.err;
+        for (int waited = 0; waited < 100 && exists(users + "/" + planted[1].path); waited++)
+            usleep(100 * 1000);
+        for (std::size_t i = 0; i < planted.size(); i++) {
+            const std::string path = users + "/" + planted[i].path;
+            if (i < 2) {
+                EXPECT_FALSE(exists(path)) << planted[i].path;
+            } else {
+                EXPECT_EQ(read_file(path), planted[i].bytes) << planted[i].path;
+            }
+        }
+        remove_planted();
+
+        Outcome removed = msiexec({"/x", z_drive_path_of(next_msi)});
+        EXPECT_EQ(removed.status, 0) << removed.out << removed.err;
+        expect_nothing_left(default_folder);
+    }
 }
 
 } // namespace
