@@ -383,6 +383,18 @@ TEST_F(WineMsi, PruneAtLogonKeepsItsValuesAcrossAnUpgradeAndPrunesAtLogon)
          "\"" + default_folder + "archive-user-dbw.exe\""},
     };
     ASSERT_TRUE(exists(next_msi)) << next_msi << " is missing: build the windows-next preset";
+    // The older version goes right after InstallValidate, before anything is
+    // installed: wixl has been seen to move it after InstallFinalize.
+    int validate = 0, remove_older = 0;
+    for (const std::string& line :
+         lines_of(spawn_command({"msiinfo", "export", msi, "InstallExecuteSequence"}).out)) {
+        const std::size_t tab = line.rfind('\t');
+        if (line.compare(0, 16, "InstallValidate\t") == 0)
+            validate = std::atoi(line.c_str() + tab + 1);
+        if (line.compare(0, 23, "RemoveExistingProducts\t") == 0)
+            remove_older = std::atoi(line.c_str() + tab + 1);
+    }
+    EXPECT_EQ(remove_older, validate + 1) << "InstallValidate at " << validate;
     for (const KeptCase& c : cases) {
         SCOPED_TRACE(c.what);
         std::vector<std::string> install = {"/i", z_drive_path_of(msi)};
@@ -395,12 +407,13 @@ TEST_F(WineMsi, PruneAtLogonKeepsItsValuesAcrossAnUpgradeAndPrunesAtLogon)
         EXPECT_EQ(run_entry("archive-user-db-prune"), c.prune_entry);
         EXPECT_EQ(run_entry(), c.run_entry_expected);
 
-        // Five archives, no database: the tool's entry has nothing to do.
+        // Five archives of the last five days, no database: the tool's entry
+        // has nothing to do, and the age limit takes none.
         std::vector<Planted> planted;
-        for (const char* stamp :
-             {"20240101_0000", "20240102_0000", "20240103_0000", "20240104_0000", "20240105_0000"})
-            planted.push_back(
-                {in_product("msiprune", std::string("1002/user_") + stamp + ".mdb"), file, stamp});
+        for (int days = 5; days >= 1; days--) {
+            const std::string stamp = archive_stamp_of(std::time(nullptr) - days * 24 * 60 * 60);
+            planted.push_back({in_product("msiprune", "1002/user_" + stamp + ".mdb"), file, stamp});
+        }
         plant(planted);
         restart_wine_server();
         Outcome boot = run_under_wine({"wineboot"}, "msiprune");
