@@ -44,30 +44,18 @@ struct ListingEnd {
     DWORD error; // the platform's, when not complete
 };
 
-// The first listing: the stamps of the archives, nothing else kept.
-static ListingEnd collect_stamps(const PathBuffer& pattern, NewestStamps& stamps)
-{
-    ListingEnd end = {false, 0, 0};
-    WIN32_FIND_DATAA entry;
-    std::memset(&entry, 0, sizeof entry);
-    HANDLE search = FindFirstFileA(pattern.text, &entry);
-    if (search == INVALID_HANDLE_VALUE) {
-        end.error = GetLastError();
-        return end;
-    }
-    do {
-        end.entries++;
-        LocalStamp stamp;
-        if (listed_archive(entry, stamp))
-            note_stamp(stamps, stamp_number(stamp));
-    } while (FindNextFileA(search, &entry));
-    end.error = GetLastError();
-    FindClose(search);
-    end.complete = end.error == ERROR_NO_MORE_FILES;
-    if (end.complete)
-        end.error = 0;
-    return end;
-}
+// One pass over a folder's listing: the first only collects the stamps of
+// its archives (`rule` is null), the second removes what the first decided.
+struct FolderPass {
+    PruneWalk* walk;
+    const PathBuffer* pattern;
+    FolderLabel folder;
+    const FolderRule* rule;
+    bool subfolders; // the product folder's second pass also walks them
+};
+
+// Lists the folder to its end, each entry to the pass.
+static ListingEnd list_folder(const FolderPass& pass);
 
 enum LookUp { look_up_exact, look_up_other, look_up_failed };
 
@@ -167,21 +155,13 @@ static bool compose_folder_pattern(const PathBuffer& folder_path, PathBuffer& pa
 static bool decide(PruneWalk& walk, const PathBuffer& pattern, FolderRule& rule, ListingEnd& end)
 {
     begin_newest_stamps(walk.stamps, walk.options.keep);
-    end = collect_stamps(pattern, walk.stamps);
+    end = list_folder({&walk, &pattern, {nullptr}, nullptr, false});
     walk.tally.archives_listed += walk.stamps.seen;
     if (!end.complete)
         return false;
     rule = rule_of(walk.stamps, walk.by_age, walk.now, walk.options.max_age_days);
     return true;
 }
-
-// The second listing of a folder removes what the first decided. An archive
-// made between the two (the tool at the same logon) is newer than every
-// stamp seen, and stays. Whether a listing shows an entry removed under it
-// is left open by both platforms: each removal confirms its entry first.
-// `subfolders`: the product folder's listing, which also walks them.
-static ListingEnd act(PruneWalk& walk, const PathBuffer& pattern, FolderLabel folder,
-                      const FolderRule& rule, bool subfolders);
 
 static void prune_subfolder(PruneWalk& walk, const PathBuffer& product_pattern, const char* name)
 {
@@ -235,48 +215,54 @@ static void prune_subfolder(PruneWalk& walk, const PathBuffer& product_pattern, 
     }
     if (rule.keep_from == 0 && !rule.by_age)
         return;
-    end = act(walk, pattern, folder, rule, false);
+    end = list_folder({&walk, &pattern, folder, &rule, false});
     if (!end.complete) {
         report_listing_failed(folder, true, end.entries, end.error);
         walk.tally.failures++;
     }
 }
 
-static void act_on_entry(PruneWalk& walk, const PathBuffer& pattern, FolderLabel folder,
-                         const FolderRule& rule, bool subfolders, WIN32_FIND_DATAA& entry)
+// The second listing of a folder removes what the first decided. An archive
+// made between the two (the tool at the same logon) is newer than every
+// stamp seen, and stays. Whether a listing shows an entry removed under it
+// is left open by both platforms: each removal confirms its entry first.
+static void act_on_entry(const FolderPass& pass, WIN32_FIND_DATAA& entry)
 {
     const char* name = name_of(entry);
     if (name[0] == '.')
         return;
     if (is_folder(entry.dwFileAttributes)) {
-        if (!subfolders)
+        if (!pass.subfolders)
             return;
         if (is_reparse_point(entry.dwFileAttributes)) {
             report_folder_passed_over(name, folder_reparse_point);
             return;
         }
-        prune_subfolder(walk, pattern, name);
+        prune_subfolder(*pass.walk, *pass.pattern, name);
         return;
     }
     LocalStamp stamp;
-    if (listed_archive(entry, stamp) && is_to_remove(rule, stamp))
-        remove_archive(walk, pattern, folder, name);
+    if (listed_archive(entry, stamp) && is_to_remove(*pass.rule, stamp))
+        remove_archive(*pass.walk, *pass.pattern, pass.folder, name);
 }
 
-static ListingEnd act(PruneWalk& walk, const PathBuffer& pattern, FolderLabel folder,
-                      const FolderRule& rule, bool subfolders)
+static ListingEnd list_folder(const FolderPass& pass)
 {
     ListingEnd end = {false, 0, 0};
     WIN32_FIND_DATAA entry;
     std::memset(&entry, 0, sizeof entry);
-    HANDLE search = FindFirstFileA(pattern.text, &entry);
+    HANDLE search = FindFirstFileA(pass.pattern->text, &entry);
     if (search == INVALID_HANDLE_VALUE) {
         end.error = GetLastError();
         return end;
     }
     do {
         end.entries++;
-        act_on_entry(walk, pattern, folder, rule, subfolders, entry);
+        LocalStamp stamp;
+        if (pass.rule != nullptr)
+            act_on_entry(pass, entry);
+        else if (listed_archive(entry, stamp))
+            note_stamp(pass.walk->stamps, stamp_number(stamp));
     } while (FindNextFileA(search, &entry));
     end.error = GetLastError();
     FindClose(search);
@@ -298,7 +284,7 @@ ProductFolderEnd prune_product_folder(PruneWalk& walk, const PathBuffer& search_
         return is_missing(end.error) && end.entries == 0 ? product_folder_missing
                                                          : product_folder_unlisted;
     }
-    end = act(walk, search_pattern, product, rule, true);
+    end = list_folder({&walk, &search_pattern, product, &rule, true});
     if (!end.complete) {
         report_listing_failed(product, true, end.entries, end.error);
         walk.tally.failures++;
