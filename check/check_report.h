@@ -4,16 +4,8 @@
 
 #include "archive/archive_plan.h"
 #include "archive_listing.h"
+#include "check_decision.h"
 #include "rename_probe.h"
-
-// The check's exit statuses, for scripts and management tools.
-enum CheckStatus {
-    check_would_rename = 0,
-    check_would_change_nothing = 1,
-    check_would_stop = 2, // something needed for a safe rename is missing
-    check_usage_error = 3,
-    check_output_lost = 4, // the report, help or version could not all be written
-};
 
 // Writes the report of a plan, what its rename would meet and the archives
 // beside the database to standard output, and answers what a run now would do.

@@ -15,7 +15,7 @@ namespace {
 
 // What the identity queries answer this round.
 std::string narrow_answer;
-std::wstring wide_answer;
+std::u16string wide_answer;
 bool narrow_fails;
 
 BOOL answer_narrow(char* buffer, DWORD* size)

@@ -115,7 +115,7 @@ TEST(CheckAgreement, TheCheckChangesNothingAndSaysWhatTheRunThenDoes)
          "",
          [](FakeIdentity& id) {
              id.user_name = "zzO";
-             id.wide_user_name = L"zz\u03a9";
+             id.wide_user_name = u"zz\u03a9";
          }},
         {"the user name ends in a dot",
          {{db, "alice's"}},
@@ -216,18 +216,18 @@ TEST(CheckAgreement, ReportsEachFactOnALineOfItsOwnInOrder)
     write_file(temp.path + "/" + product + "/notes.txt", "x");
     write_file(temp.path + "/" + product + "/1002/user.mdb", "db");
 
-    const std::string windows_product = temp.path + "\\alice\\Application Data\\Orvel\\Tessaquorin";
+    const std::string host_product = temp.path + "/" + product;
     Outcome check = run_check_captured({});
     EXPECT_EQ(check.out,
               "profiles directory: " + temp.path + "\n" +
                   "user name: alice\n"
                   "product folder: " +
-                  windows_product +
+                  host_product +
                   " (exists; entries listed: 6, qualifying: 2)\n"
                   "data subfolder: 1002\n"
                   "database: " +
-                  windows_product + "\\1002\\user.mdb (present)\n" + "archive: " + windows_product +
-                  "\\1002\\user_20240307_0905.mdb (free)\n" + "archives: none in 1002\n" +
+                  host_product + "/1002/user.mdb (present)\n" + "archive: " + host_product +
+                  "/1002/user_20240307_0905.mdb (free)\n" + "archives: none in 1002\n" +
                   "verdict: a run now would rename user.mdb to user_20240307_0905.mdb\n");
 }
 

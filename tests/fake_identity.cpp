@@ -33,10 +33,10 @@ static BOOL answer(const std::string& text, bool fails, char* buffer, DWORD* siz
     return answer_identity_query(text.c_str(), text.size(), buffer, size);
 }
 
-static BOOL answer_wide(const std::wstring& wide, const std::string& narrow, bool fails,
+static BOOL answer_wide(const std::u16string& wide, const std::string& narrow, bool fails,
                         WCHAR* buffer, DWORD* size)
 {
-    std::wstring text = wide;
+    std::u16string text = wide;
     if (text.empty()) {
         for (char byte : narrow)
             text += static_cast<WCHAR>(static_cast<unsigned char>(byte));

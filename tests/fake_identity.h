@@ -14,8 +14,8 @@ struct FakeIdentity {
     bool user_query_fails = false;
     // What the wide queries answer, when it is not the ANSI answer widened
     // byte for byte: the name that an ANSI look-alike stands for.
-    std::wstring wide_profiles_directory;
-    std::wstring wide_user_name;
+    std::u16string wide_profiles_directory;
+    std::u16string wide_user_name;
     DWORD ansi_code_page = 28591;
     SYSTEMTIME now = {2024, 3, 4, 7, 9, 5, 30, 0};
     int profiles_queries = 0;

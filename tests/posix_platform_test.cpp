@@ -357,4 +357,61 @@ TEST(PosixStrings, LstrlenCountsBytes)
     EXPECT_EQ(lstrlenA("user\xe9.mdb"), 9);
 }
 
+static_assert(sizeof(WCHAR) == 2, "WCHAR is 16 bits, as on Windows");
+
+struct WideCase {
+    const char* what;
+    std::string utf8;
+    std::u16string wide;
+    DWORD flags;      // both ways
+    std::string back; // the UTF-8 the wide text converts back to
+};
+
+// A character past U+FFFF is a surrogate pair, both ways; a lone surrogate
+// has no UTF-8 and becomes U+FFFD, or fails the conversion with the flag.
+TEST(PosixStrings, Utf8AndUtf16ConvertBySurrogatePairs)
+{
+    const WideCase cases[] = {
+        {"a character of four bytes", "z\xf0\x9f\x98\x80", u"z\U0001F600", 0, "z\xf0\x9f\x98\x80"},
+        {"the last character", "\xf4\x8f\xbf\xbf", u"\U0010FFFF", 0, "\xf4\x8f\xbf\xbf"},
+        {"the first past the plane", "\xf0\x90\x80\x80", u"\U00010000", 0, "\xf0\x90\x80\x80"},
+        {"a character of three bytes", "\xef\xbf\xbd", u"\uFFFD", 0, "\xef\xbf\xbd"},
+    };
+    for (const WideCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        WCHAR wide[8];
+        const int units = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, c.utf8.data(),
+                                              static_cast<int>(c.utf8.size()), wide, 8);
+        ASSERT_EQ(units, static_cast<int>(c.wide.size()));
+        EXPECT_EQ(std::u16string(wide, static_cast<std::size_t>(units)), c.wide);
+        char narrow[16];
+        const int bytes =
+            WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, c.wide.data(),
+                                static_cast<int>(c.wide.size()), narrow, 16, nullptr, nullptr);
+        ASSERT_EQ(bytes, static_cast<int>(c.back.size()));
+        EXPECT_EQ(std::string(narrow, static_cast<std::size_t>(bytes)), c.back);
+    }
+
+    const std::u16string lone[] = {std::u16string(1, static_cast<char16_t>(0xD83D)) + u"a",
+                                   std::u16string(1, static_cast<char16_t>(0xDE00)),
+                                   std::u16string(u"a") + static_cast<char16_t>(0xD83D)};
+    for (const std::u16string& wide : lone) {
+        char narrow[16];
+        EXPECT_EQ(WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, wide.data(),
+                                      static_cast<int>(wide.size()), narrow, 16, nullptr, nullptr),
+                  0);
+        EXPECT_EQ(GetLastError(), ERROR_NO_UNICODE_TRANSLATION);
+        const int bytes = WideCharToMultiByte(
+            CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), narrow, 16, nullptr, nullptr);
+        EXPECT_NE(std::string(narrow, static_cast<std::size_t>(bytes > 0 ? bytes : 0))
+                      .find("\xef\xbf\xbd"),
+                  std::string::npos);
+    }
+
+    // A pair needs room for both units.
+    WCHAR one[1];
+    EXPECT_EQ(MultiByteToWideChar(CP_UTF8, 0, "\xf0\x9f\x98\x80", 4, one, 1), 0);
+    EXPECT_EQ(GetLastError(), ERROR_INSUFFICIENT_BUFFER);
+}
+
 } // namespace

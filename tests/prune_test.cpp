@@ -399,7 +399,7 @@ TEST(Prune, StopsWithNothingRemovedWithoutAnExactIdentity)
     EXPECT_EQ(run.status, 2);
     EXPECT_EQ(run.out, "stopped, nothing removed: the user name cannot be had\n");
     fake_identity.user_query_fails = false;
-    fake_identity.wide_user_name = L"\u03a9lice"; // "alice" stands for another name
+    fake_identity.wide_user_name = u"\u03a9lice"; // "alice" stands for another name
     run = run_entry_captured(console_prune, "archive-user-db-prune", {"--keep", "1"});
     EXPECT_EQ(run.status, 2);
     EXPECT_EQ(snapshot_tree(temp.path), before);

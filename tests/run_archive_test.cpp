@@ -50,7 +50,7 @@ class RunArchive : public testing::Test {
     // A run for `user_name` under `code_page`, in a profiles folder of its
     // own: the database archived, or left as it is.
     static void expect_archived_for(DWORD code_page, const std::string& user_name,
-                                    const std::wstring& wide_user_name, bool archives)
+                                    const std::u16string& wide_user_name, bool archives)
     {
         TempFolder fresh;
         fake_identity.profiles_directory = fresh.path;
@@ -187,15 +187,15 @@ TEST_F(RunArchive, UnderTheUtf8AnsiCodePageTheIdentityIsStillConfirmed)
     struct CodePageCase {
         const char* what;
         std::string user_name; // what the ANSI call answers, in UTF-8
-        std::wstring wide_user_name;
+        std::u16string wide_user_name;
         bool archives;
     };
     const CodePageCase cases[] = {
-        {"an ASCII name", "alice", L"alice", true},
-        {"a name outside ASCII", "J\xc3\xa9r\xc3\xb4me", L"J\u00e9r\u00f4me", true},
-        {"a name outside the BMP", "z\xf0\x9f\x98\x80", L"z\U0001F600", true},
+        {"an ASCII name", "alice", u"alice", true},
+        {"a name outside ASCII", "J\xc3\xa9r\xc3\xb4me", u"J\u00e9r\u00f4me", true},
+        {"a name outside the BMP", "z\xf0\x9f\x98\x80", u"z\U0001F600", true},
         {"a lone surrogate, which UTF-8 cannot encode", "z\xef\xbf\xbd",
-         std::wstring(L"z") + static_cast<wchar_t>(0xD800), false},
+         std::u16string(u"z") + static_cast<char16_t>(0xD800), false},
     };
     for (const CodePageCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -225,7 +225,7 @@ TEST_F(RunArchive, UserNamesAreReadByCharacterInTheAnsiCodePage)
     };
     for (const UserCase& c : cases) {
         SCOPED_TRACE(c.what);
-        expect_archived_for(c.code_page, c.user_name, L"", c.archives);
+        expect_archived_for(c.code_page, c.user_name, u"", c.archives);
     }
 }
 

@@ -42,6 +42,8 @@ static DWORD windows_error_of(int error)
         return ERROR_DISK_FULL;
     case EBUSY:
         return ERROR_BUSY;
+    case EPIPE:
+        return ERROR_NO_DATA;
     default:
         return ERROR_GEN_FAILURE;
     }

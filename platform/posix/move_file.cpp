@@ -30,6 +30,13 @@ static void remove_placeholder(const char* path, const struct stat& placeholder)
 // Claims the new name exclusively, then renames the file over that claim.
 // Whatever fails, or wherever the process dies, the file keeps exactly one
 // name: its old one, or the new one. At worst an empty placeholder stays.
+//
+// Race: between the lstat that finds the claim still ours and the rename,
+// another process can remove the placeholder and put a file of its own under
+// the name, and rename(2) then replaces that file. Other runs of the tool
+// cannot, as each claims the name with O_EXCL first and so never finds it
+// free; any other process can. Only RENAME_NOREPLACE, tried first, closes
+// the window against all of them.
 bool move_over_placeholder(const char* existing, const char* new_name)
 {
     // Checked first, so that a missing file leaves no placeholder behind.
@@ -58,7 +65,8 @@ bool move_over_placeholder(const char* existing, const char* new_name)
         return false;
     }
 
-    // Another process may have swapped the name since: replace nothing else.
+    // Another process may have swapped the name since the claim: replace
+    // nothing else. This narrows the race named above, and does not close it.
     struct stat claimed;
     if (lstat(new_name, &claimed) != 0 || !is_same_entry(claimed, placeholder)) {
         SetLastError(ERROR_FILE_EXISTS);

@@ -11,7 +11,9 @@ typedef std::uint32_t DWORD;
 typedef unsigned int UINT;
 typedef int BOOL;
 typedef void* HANDLE;
-typedef wchar_t WCHAR;
+// 16 bits, as on Windows: a character past U+FFFF is two units, a surrogate
+// pair, and the code that handles them runs on the host too.
+typedef char16_t WCHAR;
 
 #define WINAPI
 #define FALSE 0
@@ -41,6 +43,7 @@ typedef wchar_t WCHAR;
 #define ERROR_INSUFFICIENT_BUFFER 122u
 #define ERROR_BUSY 170u
 #define ERROR_ALREADY_EXISTS 183u
+#define ERROR_NO_DATA 232u // a write to a pipe whose reader has closed it
 
 DWORD GetLastError();
 void SetLastError(DWORD error);

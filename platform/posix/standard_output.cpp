@@ -1,8 +1,10 @@
 // Standard output and error as Windows handles: descriptors 1 and 2. A
 // terminal is the host's console.
+#include <signal.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <ctime>
 
 #include "last_error.h"
 #include "posix_platform.h"
@@ -33,8 +35,20 @@ BOOL GetConsoleMode(HANDLE console, DWORD* mode)
     return TRUE;
 }
 
+// A write to a pipe whose reader has gone raises SIGPIPE, which would end
+// the process before it could say that its output was lost. Windows answers
+// such a write with an error, ERROR_NO_DATA, and so does the stand-in: the
+// signal is blocked for the write, and one the write raised is taken back.
 BOOL WriteFile(HANDLE file, const void* bytes, DWORD length, DWORD* written, OVERLAPPED*)
 {
+    sigset_t pipe_signal;
+    sigset_t previous;
+    sigset_t pending;
+    sigemptyset(&pipe_signal);
+    sigaddset(&pipe_signal, SIGPIPE);
+    pthread_sigmask(SIG_BLOCK, &pipe_signal, &previous);
+    const bool was_pending = sigpending(&pending) == 0 && sigismember(&pending, SIGPIPE) == 1;
+
     const int descriptor = descriptor_of(file);
     const char* next = static_cast<const char*>(bytes);
     DWORD done = 0;
@@ -43,11 +57,17 @@ BOOL WriteFile(HANDLE file, const void* bytes, DWORD length, DWORD* written, OVE
         if (count < 0 && errno == EINTR)
             continue;
         if (count <= 0) {
-            set_last_error_from_errno(count < 0 ? errno : EIO);
+            const int error = count < 0 ? errno : EIO;
+            if (error == EPIPE && !was_pending) {
+                const struct timespec now = {0, 0};
+                sigtimedwait(&pipe_signal, nullptr, &now);
+            }
+            set_last_error_from_errno(error);
             break;
         }
         done += static_cast<DWORD>(count);
     }
+    pthread_sigmask(SIG_SETMASK, &previous, nullptr);
     if (written != nullptr)
         *written = done;
     return done == length ? TRUE : FALSE;

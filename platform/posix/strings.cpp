@@ -62,12 +62,37 @@ static int utf8_of(unsigned long character, char* bytes)
     return 4;
 }
 
+static bool is_high_surrogate(WCHAR unit)
+{
+    return unit >= 0xD800 && unit <= 0xDBFF;
+}
+
+static bool is_low_surrogate(WCHAR unit)
+{
+    return unit >= 0xDC00 && unit <= 0xDFFF;
+}
+
+// The character that starts at `wide[at]` and how many units it takes: a
+// surrogate pair is one character, a lone surrogate stays itself (and
+// converts to no UTF-8).
+static unsigned long character_at(const WCHAR* wide, int length, int at, int& units)
+{
+    units = 1;
+    if (!is_high_surrogate(wide[at]) || at + 1 >= length || !is_low_surrogate(wide[at + 1]))
+        return wide[at];
+    units = 2;
+    return 0x10000 + ((static_cast<unsigned long>(wide[at]) - 0xD800) << 10) +
+           (static_cast<unsigned long>(wide[at + 1]) - 0xDC00);
+}
+
 static int wide_to_utf8(DWORD flags, const WCHAR* wide, int length, char* narrow, int narrow_room)
 {
     int written = 0;
-    for (int i = 0; i < length; i++) {
+    for (int at = 0; at < length;) {
+        int units = 1;
         char bytes[4];
-        int count = utf8_of(static_cast<unsigned long>(wide[i]), bytes);
+        int count = utf8_of(character_at(wide, length, at, units), bytes);
+        at += units;
         if (count == 0) {
             if ((flags & WC_ERR_INVALID_CHARS) != 0) {
                 SetLastError(ERROR_NO_UNICODE_TRANSLATION);
@@ -94,7 +119,7 @@ static int wide_to_latin1(const WCHAR* wide, int length, char* narrow, int narro
     }
     BOOL defaulted = FALSE;
     for (int i = 0; i < length; i++) {
-        if (wide[i] >= 0 && wide[i] <= 0xFF) {
+        if (wide[i] <= 0xFF) {
             narrow[i] = static_cast<char>(static_cast<unsigned char>(wide[i]));
             continue;
         }
@@ -154,7 +179,8 @@ static int utf8_character(const unsigned char* narrow, int room, unsigned long& 
 }
 
 // Invalid bytes fail the whole conversion with MB_ERR_INVALID_CHARS and
-// become U+FFFD without it, as on Windows.
+// become U+FFFD without it, as on Windows. A character past U+FFFF takes two
+// units, a surrogate pair, as WCHAR is 16 bits wide.
 static int utf8_to_wide(DWORD flags, const char* narrow, int length, WCHAR* wide, int wide_room)
 {
     const unsigned char* bytes = reinterpret_cast<const unsigned char*>(narrow);
@@ -166,11 +192,19 @@ static int utf8_to_wide(DWORD flags, const char* narrow, int length, WCHAR* wide
             SetLastError(ERROR_NO_UNICODE_TRANSLATION);
             return 0;
         }
-        if (written >= wide_room) {
+        if (size == 0)
+            character = 0xFFFD;
+        const int units = character > 0xFFFF ? 2 : 1;
+        if (written + units > wide_room) {
             SetLastError(ERROR_INSUFFICIENT_BUFFER);
             return 0;
         }
-        wide[written++] = static_cast<WCHAR>(size == 0 ? 0xFFFD : character);
+        if (units == 2) {
+            wide[written++] = static_cast<WCHAR>(0xD800 + ((character - 0x10000) >> 10));
+            wide[written++] = static_cast<WCHAR>(0xDC00 + ((character - 0x10000) & 0x3FF));
+        } else {
+            wide[written++] = static_cast<WCHAR>(character);
+        }
         at += size == 0 ? 1 : size;
     }
     return written;

@@ -1,0 +1,54 @@
+#include "shown_path.h"
+
+#include <cstring>
+
+#include "platform/platform.h"
+
+static bool is_separator(char value)
+{
+    return value == '\\' || value == '/';
+}
+
+static bool begins_pair(bool is_second_byte, char value)
+{
+    return !is_second_byte && static_cast<unsigned char>(value) >= 0x80 &&
+           IsDBCSLeadByteEx(CP_ACP, static_cast<BYTE>(value));
+}
+
+PathBuffer resolved_path(const PathBuffer& path, PathStyle style)
+{
+    // Windows hands a "\\?\" path to the file system without resolving it.
+    if (style == windows_style && std::strncmp(path.text, "\\\\?\\", 4) == 0)
+        return path;
+    const char separator = style == windows_style ? '\\' : '/';
+    PathBuffer shown;
+    clear_path_buffer(shown);
+    std::size_t length = 0;
+    bool is_second_byte = false;
+    bool after_separator = false;
+    for (std::size_t i = 0; i + 1 < sizeof path.text && path.text[i] != '\0'; i++) {
+        const char value = path.text[i];
+        const bool separates = !is_second_byte && is_separator(value);
+        is_second_byte = begins_pair(is_second_byte, value);
+        if (!separates) {
+            shown.text[length++] = value;
+            after_separator = false;
+            continue;
+        }
+        const bool unc_pair = style == windows_style && length == 1;
+        if (after_separator && !unc_pair)
+            continue;
+        shown.text[length++] = separator;
+        after_separator = true;
+    }
+    return shown;
+}
+
+PathBuffer shown_path(const PathBuffer& path)
+{
+#ifdef _WIN32
+    return resolved_path(path, windows_style);
+#else
+    return resolved_path(path, host_style);
+#endif
+}

@@ -1,0 +1,24 @@
+// A path as the report shows it: as the system resolves it, not as composed.
+#ifndef CHECK_SHOWN_PATH_H
+#define CHECK_SHOWN_PATH_H
+
+#include "archive/path_buffer.h"
+
+enum PathStyle {
+    windows_style, // separator "\", a UNC path's leading pair kept, "\\?\" paths as they are
+    host_style,    // separator "/"
+};
+
+// `path` with each run of separators ("\" or "/") written as one separator
+// of `style`. An empty component ("Tessaquorin\\user.mdb", when no
+// subfolder qualifies) names the same file to Windows, and the host's
+// profiles directory "/" joined by a backslash is "/root" to the stand-in.
+// Separators are read by character in the ANSI code page, as Windows reads
+// them: the second byte of a double-byte character is never one. Never
+// longer than `path`, so it always fits.
+PathBuffer resolved_path(const PathBuffer& path, PathStyle style);
+
+// The same in the style of the system the check runs on.
+PathBuffer shown_path(const PathBuffer& path);
+
+#endif
