@@ -1,9 +1,30 @@
-// The one order in which the tool compares names.
+// The one order in which the tool compares names: byte by byte as unsigned
+// values, a proper prefix first. Every comparison of names, for order or for
+// sameness, goes through here; inline, since the selection makes one or two
+// for every entry listed.
 #ifndef ARCHIVE_NAME_ORDER_H
 #define ARCHIVE_NAME_ORDER_H
 
-// Byte by byte as unsigned values; a proper prefix sorts first. Negative,
-// zero or positive as `a` sorts before, with or after `b`.
-int compare_names(const char* a, const char* b);
+#include <cstddef>
+#include <cstring>
+
+// Negative, zero or positive as `a` sorts before, with or after `b`. strcmp
+// compares as unsigned bytes and ends at the shorter string's NUL, which
+// sorts before every byte: exactly this order.
+inline int compare_names(const char* a, const char* b)
+{
+    return std::strcmp(a, b);
+}
+
+// The same order over no more than the first `count` bytes of each.
+inline int compare_name_prefixes(const char* a, const char* b, std::size_t count)
+{
+    return std::strncmp(a, b, count);
+}
+
+inline bool names_are_equal(const char* a, const char* b)
+{
+    return compare_names(a, b) == 0;
+}
 
 #endif

@@ -5,188 +5,48 @@
 #include "../platform/platform.h"
 #include "archive_paths.h"
 #include "name_order.h"
+#include "twin_watch.h"
 #include "windows_names.h"
 
 // A name as the selection holds it. One too long for the buffer keeps its
 // leading 127 bytes and is marked cut: that is enough to order it against any
-// other name, and a cut name is never used as a path.
+// other name, and a cut name is never used as a path. Only the bytes up to
+// the NUL are written, as the greatest folder may rise with every entry;
+// what lies after them is stale and never read.
 struct HeldName {
     PathBuffer name;
+    std::size_t length; // in bytes, up to the NUL
     bool cut;
 };
 
-static void clear_held_name(HeldName& held)
-{
-    clear_path_buffer(held.name);
-    held.cut = false;
-}
-
 static void hold_name(HeldName& held, const char* name)
 {
-    clear_held_name(held);
-    const void* end = std::memchr(name, '\0', sizeof held.name.text);
-    std::size_t length = end != nullptr
-                             ? static_cast<std::size_t>(static_cast<const char*>(end) - name)
-                             : sizeof held.name.text - 1;
+    const std::size_t room = sizeof held.name.text - 1;
+    const void* end = std::memchr(name, '\0', room);
+    const std::size_t length =
+        end != nullptr ? static_cast<std::size_t>(static_cast<const char*>(end) - name) : room;
     std::memcpy(held.name.text, name, length);
+    held.name.text[length] = '\0';
+    held.length = length;
     held.cut = name[length] != '\0';
 }
 
 // Whether `name` sorts after the held name. Of two names with the same
-// leading 127 bytes, the one cut there is the longer.
+// leading 127 bytes, the one cut there is the longer. Only a held name of
+// 127 bytes can share them with a longer one, and then the listed name's
+// 128th byte is its own (past its NUL the entry holds stale bytes).
 static bool sorts_after(const char* name, const HeldName& held)
 {
     const std::size_t held_room = sizeof held.name.text - 1;
-    int order = std::strncmp(name, held.name.text, held_room);
+    const int order = compare_name_prefixes(name, held.name.text, held_room);
     if (order != 0)
         return order > 0;
-    return held.name.text[held_room - 1] != '\0' && name[held_room] != '\0' && !held.cut;
+    return !held.cut && held.length == held_room && name[held_room] != '\0';
 }
 
 static bool is_candidate(const WIN32_FIND_DATAA& entry)
 {
     return entry.cFileName[0] != '.' && (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
-}
-
-// Whether another entry is the final choice's twin, decided in the one
-// pass. A twin has the choice's folded name, and folding never makes a name
-// sort earlier, so an entry whose folded name sorts before the greatest
-// folder seen so far is no twin of the choice, which sorts after that folder.
-// The few others are kept exactly, and forgotten as the greatest folder
-// rises. Should more be left than the watch holds, those whose folded names
-// sort last go into a filter: fixed storage for a listing of any length. A
-// choice whose folded name falls among them, in the filter's range and on a
-// slot it set, is confirmed by a second listing.
-constexpr std::size_t watched_capacity = 64;
-constexpr std::uint32_t filter_slots = 65536;
-
-struct WatchedName {
-    PathBuffer name;
-    PathBuffer folded;
-};
-
-struct TwinWatch {
-    WatchedName kept[watched_capacity];
-    std::size_t count;
-    std::size_t least;    // of `kept`, the one whose folded name sorts first
-    std::size_t greatest; // and last
-    unsigned char filtered[filter_slots / 8];
-    bool any_filtered;
-    PathBuffer least_filtered;
-    PathBuffer greatest_filtered;
-};
-
-// A name of `length` bytes that is known to fit, with its NUL.
-static void copy_fitting(PathBuffer& buffer, const char* name, std::size_t length)
-{
-    std::memcpy(buffer.text, name, length + 1);
-}
-
-static std::uint32_t slot_of(const char* folded)
-{
-    std::uint32_t hash = 2166136261u;
-    for (const unsigned char* next = reinterpret_cast<const unsigned char*>(folded); *next != 0;
-         next++)
-        hash = (hash ^ *next) * 16777619u;
-    return hash % filter_slots;
-}
-
-static bool slot_is_set(const TwinWatch& watch, std::uint32_t slot)
-{
-    return (watch.filtered[slot / 8] & (1u << (slot % 8))) != 0;
-}
-
-static void filter_name(TwinWatch& watch, const char* folded, std::size_t length)
-{
-    std::uint32_t slot = slot_of(folded);
-    watch.filtered[slot / 8] =
-        static_cast<unsigned char>(watch.filtered[slot / 8] | (1u << (slot % 8)));
-    if (!watch.any_filtered || compare_names(folded, watch.least_filtered.text) < 0)
-        copy_fitting(watch.least_filtered, folded, length);
-    if (!watch.any_filtered || compare_names(folded, watch.greatest_filtered.text) > 0)
-        copy_fitting(watch.greatest_filtered, folded, length);
-    watch.any_filtered = true;
-}
-
-static void find_extremes(TwinWatch& watch)
-{
-    watch.least = 0;
-    watch.greatest = 0;
-    for (std::size_t i = 1; i < watch.count; i++) {
-        if (compare_names(watch.kept[i].folded.text, watch.kept[watch.least].folded.text) < 0)
-            watch.least = i;
-        if (compare_names(watch.kept[i].folded.text, watch.kept[watch.greatest].folded.text) > 0)
-            watch.greatest = i;
-    }
-}
-
-// Forgets the kept names that can no longer be a twin of a choice sorting
-// after `bound`.
-static void prune(TwinWatch& watch, const char* bound)
-{
-    if (watch.count == 0 || compare_names(watch.kept[watch.least].folded.text, bound) >= 0)
-        return;
-    std::size_t left = 0;
-    for (std::size_t i = 0; i < watch.count; i++) {
-        if (compare_names(watch.kept[i].folded.text, bound) >= 0)
-            watch.kept[left++] = watch.kept[i];
-    }
-    watch.count = left;
-    find_extremes(watch);
-}
-
-static void keep(TwinWatch& watch, const char* name, const char* folded, std::size_t length)
-{
-    if (watch.count == watched_capacity) {
-        WatchedName& last = watch.kept[watch.greatest];
-        if (compare_names(folded, last.folded.text) >= 0) {
-            filter_name(watch, folded, length);
-            return;
-        }
-        filter_name(watch, last.folded.text, std::strlen(last.folded.text));
-        copy_fitting(last.name, name, length);
-        copy_fitting(last.folded, folded, length);
-        find_extremes(watch);
-        return;
-    }
-    std::size_t at = watch.count++;
-    copy_fitting(watch.kept[at].name, name, length);
-    copy_fitting(watch.kept[at].folded, folded, length);
-    if (at == 0 || compare_names(folded, watch.kept[watch.least].folded.text) < 0)
-        watch.least = at;
-    if (at == 0 || compare_names(folded, watch.kept[watch.greatest].folded.text) > 0)
-        watch.greatest = at;
-}
-
-// `name`, listed beside a greatest folder that sorts at or after `bound`.
-// A name too long to hold is no twin of a choice that fits.
-static void watch_name(TwinWatch& watch, const char* name, const char* bound)
-{
-    PathBuffer folded;
-    std::size_t length = 0;
-    if (!fold_letter_case(name, folded, &length) || compare_names(folded.text, bound) < 0)
-        return;
-    if (watch.count == watched_capacity)
-        prune(watch, bound);
-    keep(watch, name, folded.text, length);
-}
-
-enum TwinAnswer { no_twin, twin_found, twin_possible };
-
-static TwinAnswer find_twin(const TwinWatch& watch, const char* choice, PathBuffer& twin)
-{
-    PathBuffer folded;
-    fold_letter_case(choice, folded);
-    for (std::size_t i = 0; i < watch.count; i++) {
-        if (std::strcmp(watch.kept[i].folded.text, folded.text) == 0) {
-            copy_into_path_buffer(twin, watch.kept[i].name.text);
-            return twin_found;
-        }
-    }
-    if (!watch.any_filtered || compare_names(folded.text, watch.least_filtered.text) < 0 ||
-        compare_names(folded.text, watch.greatest_filtered.text) > 0)
-        return no_twin;
-    return slot_is_set(watch, slot_of(folded.text)) ? twin_possible : no_twin;
 }
 
 // An entry's name, terminated even if the platform failed to terminate it.
@@ -226,7 +86,7 @@ static bool count_twins(const PathBuffer& search_pattern, const char* name, std:
         const char* listed = name_of(entry);
         if (!windows_reads_as_same(listed, name))
             continue;
-        if (std::strcmp(listed, name) == 0 && itself == 0) {
+        if (names_are_equal(listed, name) && itself == 0) {
             itself++;
             continue;
         }
@@ -259,7 +119,7 @@ static SelectionOutcome confirm_address(const PathBuffer& search_pattern, const 
         error = GetLastError();
         return is_missing(error) ? selection_name_misaddressed : selection_look_up_failed;
     }
-    bool exact = is_candidate(entry) && std::strcmp(name_of(entry), name) == 0;
+    bool exact = is_candidate(entry) && names_are_equal(name_of(entry), name);
     bool more = FindNextFileA(search, &entry) != FALSE;
     error = more ? 0 : GetLastError();
     FindClose(search);
@@ -309,7 +169,7 @@ static bool settle(const PathBuffer& search_pattern, const HeldName& best, const
         report.listing_error = error;
         return refuse(report, addressed, best_name);
     }
-    best_name = best.name;
+    copy_into_path_buffer(best_name, best.name.text);
     return true;
 }
 
@@ -322,9 +182,13 @@ bool select_data_subfolder(const PathBuffer& search_pattern, PathBuffer& best_na
     report = fresh;
 
     HeldName best;
-    TwinWatch watch;
-    clear_held_name(best);
-    std::memset(&watch, 0, sizeof watch);
+    best.name.text[0] = '\0';
+    best.length = 0;
+    best.cut = false;
+    // Outside the stack: the filter's pages are touched only when a listing
+    // overflows the watch. One selection runs at a time.
+    static TwinWatch watch;
+    start_twin_watch(watch);
     clear_path_buffer(best_name);
 
     WIN32_FIND_DATAA entry;
@@ -349,12 +213,12 @@ bool select_data_subfolder(const PathBuffer& search_pattern, PathBuffer& best_na
             report.qualifying++;
             if (sorts_after(name, best)) {
                 if (best.name.text[0] != '\0' && !best.cut)
-                    watch_name(watch, best.name.text, name);
+                    watch_greatest_rose(watch, best.name.text, name);
                 hold_name(best, name);
                 continue;
             }
         }
-        watch_name(watch, name, best.name.text);
+        watch_listed_name(watch, name, best.name.text);
     } while (FindNextFileA(search, &entry));
     // Any end but the listing's own may hide the folder that sorts last.
     DWORD error = GetLastError();
@@ -366,7 +230,7 @@ bool select_data_subfolder(const PathBuffer& search_pattern, PathBuffer& best_na
 
     if (best.name.text[0] == '\0')
         return true;
-    report.last_name = best.name;
+    copy_into_path_buffer(report.last_name, best.name.text);
     report.last_name_cut = best.cut;
     return settle(search_pattern, best, watch, report, best_name);
 }

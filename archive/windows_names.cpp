@@ -1,8 +1,10 @@
 #include "windows_names.h"
 
+#include <cstdint>
 #include <cstring>
 
 #include "../platform/platform.h"
+#include "name_order.h"
 
 // The bytes of the character at `at`: two for a lead byte followed by a
 // second byte, else one. Every double-byte code page Windows offers as the
@@ -58,13 +60,69 @@ static constexpr LowerCase make_lower_case()
 
 static constexpr LowerCase lower_case = make_lower_case();
 
+// Eight bytes at a time while they are all ASCII, where a word's first byte
+// is its lowest; any byte of 0x80 or above, which may lead a double-byte
+// character, hands over to the byte-by-byte reading from there. A name of
+// ASCII alone ends within its first 128 bytes, and so does any comparison
+// with a bound that fits a PathBuffer, so no word is read from past them.
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+constexpr bool words_are_little_endian = true;
+#else
+constexpr bool words_are_little_endian = false;
+#endif
+
+typedef std::uint64_t Word;
+constexpr Word each_byte = 0x0101010101010101u;
+constexpr Word high_bits = 0x8080808080808080u;
+
+static Word load_word(const unsigned char* at)
+{
+    Word word;
+    std::memcpy(&word, at, sizeof word);
+    return word;
+}
+
+// The high bit of every byte that is not zero; no carry crosses a byte.
+static Word nonzero_bytes(Word word)
+{
+    return (((word & ~high_bits) + ~high_bits) | word) & high_bits;
+}
+
+// Every byte below 0x80: 'A' to 'Z' become 'a' to 'z'. Adding 0x3F sets a
+// byte's high bit from 'A' up, adding 0x25 from just past 'Z' up.
+static Word folded_word(Word word)
+{
+    const Word from_a = word + each_byte * (0x80 - 'A');
+    const Word past_z = word + each_byte * (0x80 - 'Z' - 1);
+    return word | ((from_a & ~past_z & high_bits) >> 2);
+}
+
+static std::size_t first_marked_byte(Word marks)
+{
+    return static_cast<std::size_t>(__builtin_ctzll(marks)) / 8;
+}
+
 bool fold_letter_case(const char* name, PathBuffer& folded, std::size_t* length)
 {
     const unsigned char* in = reinterpret_cast<const unsigned char*>(name);
     // Written before it is read: callers may hand over scratch storage.
     // cppcheck-suppress ctuuninitvar
     unsigned char* out = reinterpret_cast<unsigned char*>(folded.text);
-    for (std::size_t i = 0; i < sizeof folded.text; i++) {
+    std::size_t i = 0;
+    for (; words_are_little_endian && i + sizeof(Word) <= sizeof folded.text; i += sizeof(Word)) {
+        const Word word = load_word(in + i);
+        if ((word & high_bits) != 0)
+            break;
+        const Word lower = folded_word(word);
+        std::memcpy(out + i, &lower, sizeof lower);
+        const Word ends = ~nonzero_bytes(word) & high_bits;
+        if (ends == 0)
+            continue;
+        if (length != nullptr)
+            *length = i + first_marked_byte(ends);
+        return true;
+    }
+    for (; i < sizeof folded.text; i++) {
         const unsigned char value = in[i];
         if (value < 0x80) {
             out[i] = lower_case.of[value];
@@ -87,11 +145,47 @@ bool fold_letter_case(const char* name, PathBuffer& folded, std::size_t* length)
     return false;
 }
 
+int compare_folded_name(const char* name, const char* bound)
+{
+    const unsigned char* in = reinterpret_cast<const unsigned char*>(name);
+    const unsigned char* against = reinterpret_cast<const unsigned char*>(bound);
+    std::size_t i = 0;
+    for (; words_are_little_endian && i + sizeof(Word) <= path_buffer_size; i += sizeof(Word)) {
+        const Word word = load_word(in + i);
+        if ((word & high_bits) != 0)
+            break;
+        // The first byte that differs, or that ends the name.
+        const Word marks = nonzero_bytes(folded_word(word) ^ load_word(against + i)) |
+                           (~nonzero_bytes(word) & high_bits);
+        if (marks == 0)
+            continue;
+        const std::size_t at = i + first_marked_byte(marks);
+        return static_cast<int>(lower_case.of[in[at]]) - static_cast<int>(against[at]);
+    }
+    for (;; i++) {
+        unsigned value = in[i];
+        if (value < 0x80) {
+            value = lower_case.of[value];
+        } else if (character_length(in + i) == 2) {
+            // The lead byte is itself, and its partner, never folded, is
+            // compared next as it is.
+            if (value != against[i])
+                return static_cast<int>(value) - static_cast<int>(against[i]);
+            i++;
+            value = in[i];
+        }
+        if (value != against[i])
+            return static_cast<int>(value) - static_cast<int>(against[i]);
+        if (value == '\0')
+            return 0;
+    }
+}
+
 bool windows_reads_as_same(const char* a, const char* b)
 {
     PathBuffer folded_a;
     PathBuffer folded_b;
     if (!fold_letter_case(a, folded_a) || !fold_letter_case(b, folded_b))
         return false;
-    return std::strcmp(folded_a.text, folded_b.text) == 0;
+    return names_are_equal(folded_a.text, folded_b.text);
 }

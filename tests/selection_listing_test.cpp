@@ -76,12 +76,13 @@ struct Layout {
 };
 
 // Numbered folders with a file beside every tenth, as the benchmark makes
-// them; the same in mixed letter case; and names that differ from the
+// them; the same in mixed letter case, with a README that sorts after every
+// "Profile" and before every "profile" name; and names that differ from the
 // last one only in their digits.
 std::vector<Layout> real_layouts()
 {
     Layout plain{"numbered folders and files", {{FILE_ATTRIBUTE_DIRECTORY, "."}}, "99999"};
-    Layout mixed{"mixed letter case", {}, "profile99999"};
+    Layout mixed{"mixed letter case", {file("README")}, "profile99999"};
     Layout near{"names close to the last", {}, "acct99999"};
     for (int i = 0; i < 100000; i++) {
         plain.entries.push_back(folder(numbered("", i)));
@@ -127,6 +128,28 @@ TEST(SelectionListing, OnePassDecidesTheLayoutsOfARealFolderInEveryOrder)
     }
 }
 
+// Listed in byte order, every "Profile" name may be a twin of what comes, so
+// most of them overflow the watch, and the README's folded name stretches
+// the overflow's range over the choice: only the filter's bits can rule a
+// twin out. Whatever the choice is called, they do, in one listing.
+TEST(SelectionListing, TheFilterRulesOutATwinWhereverTheChoiceFallsInItsRange)
+{
+    Layout layout = real_layouts()[1];
+    put_in_order(layout.entries, ascending);
+    ASSERT_EQ(layout.entries.back().name, layout.last);
+    int second_listings = 0;
+    for (char last = 'a'; last <= 'z'; last++) {
+        std::vector<ScriptedEntry> entries = layout.entries;
+        entries.back().name = layout.last + last;
+        set_listing_script(script_of(entries));
+        PathBuffer chosen;
+        ASSERT_TRUE(select_data_subfolder(search_pattern(), chosen));
+        EXPECT_EQ(chosen.text, entries.back().name);
+        second_listings += listings_opened() - 1;
+    }
+    EXPECT_EQ(second_listings, 0);
+}
+
 // However many entries surround it, and wherever it is listed, a twin of
 // the folder that sorts last stops the run and is named.
 TEST(SelectionListing, ATwinListedAnywhereStopsTheRun)
@@ -158,42 +181,6 @@ TEST(SelectionListing, ATwinListedAnywhereStopsTheRun)
                 }
             }
         }
-    }
-}
-
-// More possible twins than the watch holds: those whose folded names sort
-// last go to the filter, and a choice among them is settled by a second
-// listing, which finds a twin there or rules it out.
-TEST(SelectionListing, BeyondTheWatchASecondListingSettlesIt)
-{
-    struct OverflowCase {
-        const char* what;
-        std::vector<std::string> last_files;
-        std::string twin; // empty: none
-        int listings;
-    };
-    const OverflowCase cases[] = {
-        {"a twin among them", {"M"}, "M", 2},
-        {"all of them sort before the choice", {"L"}, "", 1},
-        {"the choice falls among them on a slot none of them set", {"L", "N"}, "", 1},
-    };
-    for (const OverflowCase& c : cases) {
-        SCOPED_TRACE(c.what);
-        // Listed before any folder, so nothing rules them out as they come.
-        std::vector<ScriptedEntry> entries;
-        for (int i = 0; i < 1000; i++)
-            entries.push_back(file(numbered("A", i)));
-        for (const std::string& name : c.last_files)
-            entries.push_back(file(name));
-        entries.push_back(folder("m"));
-        set_listing_script(script_of(entries));
-        PathBuffer chosen;
-        SelectionReport report;
-        const bool usable = c.twin.empty();
-        EXPECT_EQ(select_data_subfolder(search_pattern(), chosen, &report), usable);
-        EXPECT_STREQ(chosen.text, usable ? "m" : "");
-        EXPECT_STREQ(report.twin_name.text, c.twin.c_str());
-        EXPECT_EQ(listings_opened(), c.listings);
     }
 }
 

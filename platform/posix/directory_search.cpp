@@ -1,11 +1,16 @@
-// Directory search over opendir/readdir. Like Windows, it delivers "." and
-// ".."; a symbolic link to a folder counts as a folder, as a junction does.
+// Directory search over the getdents64 records themselves, read 64 KiB at a
+// time: readdir(3) would copy the same records through a smaller buffer and
+// take a lock for each entry. Like Windows, it delivers "." and ".."; a
+// symbolic link to a folder counts as a folder, as a junction does.
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <climits>
+#include <cstddef>
+#include <cstdlib>
 #include <cstring>
 
 #include "host_path.h"
@@ -47,21 +52,56 @@ static bool attributes_of(int folder, const char* name, unsigned char type, DWOR
     return true;
 }
 
-// readdir(3) tells its end from its failure only through errno.
-static bool deliver_next(DIR* directory, WIN32_FIND_DATAA* entry)
-{
-    errno = 0;
-    const struct dirent* found = readdir(directory);
-    if (found == nullptr) {
-        if (errno == 0)
-            SetLastError(ERROR_NO_MORE_FILES);
-        else
-            set_last_error_from_errno(errno);
-        return false;
-    }
+// One listing in progress: the folder, and the records of its last read
+// that are not yet delivered. On the heap, as Windows keeps its own.
+struct Listing {
+    int folder;
+    std::size_t next; // the offset of the next record in `records`
+    std::size_t end;  // the bytes the last read filled
+    alignas(struct dirent64) char records[64 * 1024];
+};
 
-    std::memcpy(entry->cFileName, found->d_name, std::strlen(found->d_name) + 1);
-    return attributes_of(dirfd(directory), found->d_name, found->d_type, entry->dwFileAttributes);
+// The next record, reading more when the last read is used up. False at
+// the end, with ERROR_NO_MORE_FILES, or when a read fails.
+static const struct dirent64* next_record(Listing& listing)
+{
+    if (listing.next == listing.end) {
+        const ssize_t got = getdents64(listing.folder, listing.records, sizeof listing.records);
+        if (got < 0) {
+            set_last_error_from_errno(errno);
+            return nullptr;
+        }
+        if (got == 0) {
+            SetLastError(ERROR_NO_MORE_FILES);
+            return nullptr;
+        }
+        listing.next = 0;
+        listing.end = static_cast<std::size_t>(got);
+    }
+    const auto* record = reinterpret_cast<const struct dirent64*>(listing.records + listing.next);
+    listing.next += record->d_reclen;
+    return record;
+}
+
+static bool deliver_next(Listing& listing, WIN32_FIND_DATAA* entry)
+{
+    const struct dirent64* found = next_record(listing);
+    if (found == nullptr)
+        return false;
+    // The name and its NUL lie within the record, padded to 8 bytes at most
+    // past them: copied as far as the record goes, never past the entry's
+    // room, which holds any name the kernel gives (NAME_MAX and its NUL).
+    std::size_t room = found->d_reclen - offsetof(struct dirent64, d_name);
+    if (room > sizeof entry->cFileName)
+        room = sizeof entry->cFileName;
+    std::memcpy(entry->cFileName, found->d_name, room);
+    return attributes_of(listing.folder, found->d_name, found->d_type, entry->dwFileAttributes);
+}
+
+static void close_listing(Listing* listing)
+{
+    close(listing->folder);
+    std::free(listing);
 }
 
 // A pattern for every entry of one folder, "<folder>\\*", lists the folder;
@@ -122,19 +162,28 @@ HANDLE FindFirstFileA(const char* pattern, WIN32_FIND_DATAA* entry)
         return INVALID_HANDLE_VALUE;
     }
 
-    DIR* directory = opendir(path);
-    if (directory == nullptr) {
+    const int folder = open(path, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder < 0) {
         set_last_error_from_errno(errno);
         return INVALID_HANDLE_VALUE;
     }
-    if (!deliver_next(directory, entry)) {
+    auto* listing = static_cast<Listing*>(std::malloc(sizeof(Listing)));
+    if (listing == nullptr) {
+        close(folder);
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+        return INVALID_HANDLE_VALUE;
+    }
+    listing->folder = folder;
+    listing->next = 0;
+    listing->end = 0;
+    if (!deliver_next(*listing, entry)) {
         // A folder always lists "." and "..": an empty listing is a failure.
-        DWORD error = GetLastError();
-        closedir(directory);
+        const DWORD error = GetLastError();
+        close_listing(listing);
         SetLastError(error == ERROR_NO_MORE_FILES ? ERROR_FILE_NOT_FOUND : error);
         return INVALID_HANDLE_VALUE;
     }
-    return directory;
+    return listing;
 }
 
 BOOL FindNextFileA(HANDLE search, WIN32_FIND_DATAA* entry)
@@ -147,7 +196,7 @@ BOOL FindNextFileA(HANDLE search, WIN32_FIND_DATAA* entry)
         SetLastError(ERROR_NO_MORE_FILES);
         return FALSE;
     }
-    return deliver_next(static_cast<DIR*>(search), entry) ? TRUE : FALSE;
+    return deliver_next(*static_cast<Listing*>(search), entry) ? TRUE : FALSE;
 }
 
 BOOL FindClose(HANDLE search)
@@ -158,8 +207,12 @@ BOOL FindClose(HANDLE search)
     }
     if (search == &one_name_search)
         return TRUE;
-    if (closedir(static_cast<DIR*>(search)) != 0) {
-        set_last_error_from_errno(errno);
+    auto* listing = static_cast<Listing*>(search);
+    const int closed = close(listing->folder);
+    const int error = errno;
+    std::free(listing);
+    if (closed != 0) {
+        set_last_error_from_errno(error);
         return FALSE;
     }
     return TRUE;
