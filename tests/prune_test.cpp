@@ -24,52 +24,60 @@
 #include "prune_lines.h"
 #include "temp_folder.h"
 
-// A listing that fails part way: readdir(3) of one folder fails with EIO
+// A listing that fails part way: getdents64(2) of one folder fails with EIO
 // after a number of entries, from one of its openings on. Interposed over
-// the C library's, for this test program only.
+// the C library's wrapper, which the stand-in's listing calls, for this test
+// program only.
 namespace {
 struct ListingFault {
     std::string folder; // host path; empty: no fault
     int from_opening;   // 1: every listing of it; 2: the second and later
     int after_entries;
     int openings;
-    DIR* failing;
+    int failing; // the descriptor of the listing to fail, or -1
     int delivered;
 };
-ListingFault listing_fault;
+ListingFault listing_fault = {"", 0, 0, 0, -1, 0};
 
-std::string path_of(DIR* directory)
+std::string path_of(int descriptor)
 {
     char link[64];
     char target[PATH_MAX];
-    std::snprintf(link, sizeof link, "/proc/self/fd/%d", dirfd(directory));
+    std::snprintf(link, sizeof link, "/proc/self/fd/%d", descriptor);
     ssize_t length = readlink(link, target, sizeof target - 1);
     return std::string(target, length < 0 ? 0 : static_cast<std::size_t>(length));
 }
 } // namespace
 
-extern "C" DIR* opendir(const char* name)
+extern "C" ssize_t getdents64(int descriptor, void* records, size_t room) noexcept
 {
-    static auto real = reinterpret_cast<DIR* (*)(const char*)>(dlsym(RTLD_NEXT, "opendir"));
-    DIR* directory = real(name);
-    if (directory != nullptr && !listing_fault.folder.empty() &&
-        path_of(directory) == listing_fault.folder &&
-        ++listing_fault.openings >= listing_fault.from_opening) {
-        listing_fault.failing = directory;
-        listing_fault.delivered = 0;
+    static auto real =
+        reinterpret_cast<ssize_t (*)(int, void*, size_t)>(dlsym(RTLD_NEXT, "getdents64"));
+    ListingFault& fault = listing_fault;
+    // A folder just opened reads from offset 0: a new listing.
+    if (!fault.folder.empty() && lseek(descriptor, 0, SEEK_CUR) == 0) {
+        if (descriptor == fault.failing)
+            fault.failing = -1;
+        if (path_of(descriptor) == fault.folder && ++fault.openings >= fault.from_opening) {
+            fault.failing = descriptor;
+            fault.delivered = 0;
+        }
     }
-    return directory;
-}
-
-extern "C" struct dirent* readdir(DIR* directory)
-{
-    static auto real = reinterpret_cast<struct dirent* (*)(DIR*)>(dlsym(RTLD_NEXT, "readdir"));
-    if (directory == listing_fault.failing &&
-        listing_fault.delivered++ >= listing_fault.after_entries) {
+    if (descriptor != fault.failing)
+        return real(descriptor, records, room);
+    if (fault.delivered >= fault.after_entries) {
         errno = EIO;
-        return nullptr;
+        return -1;
     }
-    return real(directory);
+    // Deliver no more records than the fault allows; the next read fails.
+    const ssize_t got = real(descriptor, records, room);
+    ssize_t kept = 0;
+    while (kept < got && fault.delivered < fault.after_entries) {
+        kept +=
+            reinterpret_cast<const struct dirent64*>(static_cast<char*>(records) + kept)->d_reclen;
+        fault.delivered++;
+    }
+    return got <= 0 ? got : kept;
 }
 
 namespace {
@@ -321,10 +329,10 @@ TEST(Prune, AFolderIsActedOnOnlyAfterItsListingEnded)
                          c.from_opening,
                          c.after_entries,
                          0,
-                         nullptr,
+                         -1,
                          0};
         Outcome run = run_entry_captured(console_prune, "archive-user-db-prune", {"--keep", "1"});
-        listing_fault = ListingFault();
+        listing_fault = {"", 0, 0, 0, -1, 0};
         EXPECT_EQ(run.status, c.status) << run.out;
         const std::set<std::string> removed = named_by(run.out, "removed: ");
         for (const std::string& path : removed)
