@@ -155,18 +155,6 @@ PathBuffer held_with_stale_tail(const std::string& text, char stale)
     return buffer;
 }
 
-// As the tool folds, to lower case: the order it keeps.
-std::string lower_folded(const std::string& name, unsigned code_page)
-{
-    std::string folded;
-    for (std::string character : model_characters(name, code_page)) {
-        if (character.size() == 1 && character[0] >= 'A' && character[0] <= 'Z')
-            character[0] = static_cast<char>(character[0] - 'A' + 'a');
-        folded += character;
-    }
-    return folded;
-}
-
 int sign(int value)
 {
     return (value > 0) - (value < 0);
@@ -188,13 +176,13 @@ TEST(TwinWatch, FoldingAWordAtATimeAgreesWithFoldingInFull)
             const std::size_t shared = random() % 20;
             for (std::size_t i = 0; i < shared; i++)
                 name += alphabet[random() % sizeof alphabet];
-            bound = lower_folded(name, code_page);
+            bound = model_folded(name, code_page);
             for (std::size_t i = random() % 4; i > 0; i--)
                 name += alphabet[random() % sizeof alphabet];
             for (std::size_t i = random() % 4; i > 0; i--)
                 bound += alphabet[random() % sizeof alphabet];
             SCOPED_TRACE(testing::Message() << code_page << ": " << name << " against " << bound);
-            const std::string folded = lower_folded(name, code_page);
+            const std::string folded = model_folded(name, code_page);
             const PathBuffer held = held_with_stale_tail(name, round % 2 == 0 ? 'A' : '\x83');
             const PathBuffer against = held_with_stale_tail(bound, 'Z');
             EXPECT_EQ(sign(compare_folded_name(held.text, against.text)),

@@ -60,13 +60,14 @@ inline bool model_addressable(const std::string& name, unsigned code_page = 2859
 }
 
 // ASCII letter case aside, two names are one; the bytes of a double-byte
-// character are never letters.
+// character are never letters. Folded to lower case, as the tool folds, so
+// that folded names also sort as the tool sorts them.
 inline std::string model_folded(const std::string& name, unsigned code_page = 28591)
 {
     std::string folded;
     for (std::string character : model_characters(name, code_page)) {
-        if (character.size() == 1 && character[0] >= 'a' && character[0] <= 'z')
-            character[0] = static_cast<char>(character[0] - 'a' + 'A');
+        if (character.size() == 1 && character[0] >= 'A' && character[0] <= 'Z')
+            character[0] = static_cast<char>(character[0] - 'A' + 'a');
         folded += character;
     }
     return folded;
