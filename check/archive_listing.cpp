@@ -2,32 +2,9 @@
 
 #include <cstring>
 
+#include "archive/archive_name.h"
 #include "archive/archive_paths.h"
 #include "platform/platform.h"
-
-constexpr std::size_t archive_name_length = sizeof "user_YYYYMMDD_HHMM.mdb" - 1;
-
-static bool read_digits(const char* text, std::size_t count, std::uint16_t& value)
-{
-    value = 0;
-    for (std::size_t i = 0; i < count; i++) {
-        if (text[i] < '0' || text[i] > '9')
-            return false;
-        value = static_cast<std::uint16_t>(value * 10 + (text[i] - '0'));
-    }
-    return true;
-}
-
-// The stamp of a name a run gives an archive, or false for any other name.
-static bool archive_stamp_of(const char* name, LocalStamp& stamp)
-{
-    if (std::strlen(name) != archive_name_length || std::strncmp(name, "user_", 5) != 0 ||
-        name[13] != '_' || std::strcmp(name + 18, ".mdb") != 0)
-        return false;
-    return read_digits(name + 5, 4, stamp.year) && read_digits(name + 9, 2, stamp.month) &&
-           read_digits(name + 11, 2, stamp.day) && read_digits(name + 14, 2, stamp.hour) &&
-           read_digits(name + 16, 2, stamp.minute) && is_calendar_stamp(stamp);
-}
 
 // The archive's size, asked of the archive itself.
 static bool size_of(const PathBuffer& pattern, const char* name, std::uint64_t& size)
@@ -47,7 +24,7 @@ static void count_entry(const PathBuffer& pattern, const WIN32_FIND_DATAA& entry
 {
     LocalStamp stamp;
     if ((entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ||
-        !archive_stamp_of(entry.cFileName, stamp))
+        !read_archive_name(entry.cFileName, stamp))
         return;
     listing.count++;
     std::uint64_t size = 0;

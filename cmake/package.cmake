@@ -1,4 +1,4 @@
-# The release: the three programs, the administrator's read-me, the licence
+# The release: the programs, the administrator's read-me, the licence
 # and the files to deploy them by hand, in a zip (CPack) and in an MSI (the
 # target `msi`, built by wixl from the same installed files); the programs'
 # debug data in a zip of its own (the target `debug_zip`). File times come
@@ -36,7 +36,8 @@ string(REPEAT "=" ${archive_title_length} ARCHIVE_README_UNDERLINE)
 configure_file(resources/README.txt.in ${CMAKE_CURRENT_BINARY_DIR}/generated/README.txt @ONLY
                NEWLINE_STYLE CRLF)
 configure_file(LICENSE ${CMAKE_CURRENT_BINARY_DIR}/generated/LICENSE.txt @ONLY NEWLINE_STYLE CRLF)
-install(TARGETS archive-user-db archive-user-dbw archive-user-db-check RUNTIME DESTINATION .)
+install(TARGETS archive-user-db archive-user-dbw archive-user-db-check archive-user-db-prune
+                archive-user-db-prunew RUNTIME DESTINATION .)
 install(FILES ${CMAKE_CURRENT_BINARY_DIR}/generated/README.txt
               ${CMAKE_CURRENT_BINARY_DIR}/generated/LICENSE.txt DESTINATION .)
 install(DIRECTORY deploy/ DESTINATION deploy)
@@ -63,7 +64,8 @@ add_custom_target(msi
             ProductCode=${ARCHIVE_PRODUCT_CODE_BRACED} UpgradeCode={${ARCHIVE_UPGRADE_CODE}}
     COMMENT "Building ${ARCHIVE_PACKAGE_NAME}.msi"
     VERBATIM)
-add_dependencies(msi archive-user-db archive-user-dbw archive-user-db-check)
+add_dependencies(msi archive-user-db archive-user-dbw archive-user-db-check archive-user-db-prune
+                 archive-user-db-prunew)
 
 # The debug data split off each program (see add_windows_program), under the
 # programs' own folder name: unpacked over the zip, each lies beside its
@@ -74,10 +76,12 @@ add_custom_target(debug_zip
     COMMAND ${CMAKE_COMMAND} -E make_directory ${ARCHIVE_DEBUG_FILES} ${CMAKE_BINARY_DIR}/package
     COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:archive-user-db>.debug
             $<TARGET_FILE:archive-user-dbw>.debug $<TARGET_FILE:archive-user-db-check>.debug
+            $<TARGET_FILE:archive-user-db-prune>.debug $<TARGET_FILE:archive-user-db-prunew>.debug
             ${ARCHIVE_DEBUG_FILES}
     COMMAND ${CMAKE_COMMAND} -E chdir ${CMAKE_BINARY_DIR}/debug-files
             ${CMAKE_COMMAND} -E tar cf ${CMAKE_BINARY_DIR}/package/${ARCHIVE_PACKAGE_NAME}-debug.zip
             --format=zip ${ARCHIVE_PACKAGE_NAME}
     COMMENT "Building ${ARCHIVE_PACKAGE_NAME}-debug.zip"
     VERBATIM)
-add_dependencies(debug_zip archive-user-db archive-user-dbw archive-user-db-check)
+add_dependencies(debug_zip archive-user-db archive-user-dbw archive-user-db-check
+                 archive-user-db-prune archive-user-db-prunew)

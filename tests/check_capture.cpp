@@ -4,11 +4,18 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <utility>
 
 #include "check/run_check.h"
 #include "temp_folder.h"
 
 Outcome run_check_captured(std::vector<const char*> arguments)
+{
+    return run_entry_captured(run_check, "archive-user-db-check", std::move(arguments));
+}
+
+Outcome run_entry_captured(int (*entry)(int, const char* const*), const char* program,
+                           std::vector<const char*> arguments)
 {
     TempFolder capture;
     const std::string out_path = capture.path + "/out";
@@ -21,8 +28,8 @@ Outcome run_check_captured(std::vector<const char*> arguments)
     int err = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     dup2(out, 1);
     dup2(err, 2);
-    arguments.insert(arguments.begin(), "archive-user-db-check");
-    int status = run_check(static_cast<int>(arguments.size()), arguments.data());
+    arguments.insert(arguments.begin(), program);
+    int status = entry(static_cast<int>(arguments.size()), arguments.data());
     dup2(saved_out, 1);
     dup2(saved_err, 2);
     close(saved_out);

@@ -43,8 +43,11 @@ BOOL GetFileAttributesExA(const char* path, GET_FILEEX_INFO_LEVELS level, void* 
     WIN32_FILE_ATTRIBUTE_DATA* data = static_cast<WIN32_FILE_ATTRIBUTE_DATA*>(information);
     const std::uint64_t size =
         S_ISREG(status.st_mode) ? static_cast<std::uint64_t>(status.st_size) : 0;
-    data->dwFileAttributes =
-        S_ISDIR(status.st_mode) ? FILE_ATTRIBUTE_DIRECTORY : FILE_ATTRIBUTE_NORMAL;
+    data->dwFileAttributes = S_ISDIR(status.st_mode)   ? FILE_ATTRIBUTE_DIRECTORY
+                             : S_ISLNK(status.st_mode) ? FILE_ATTRIBUTE_REPARSE_POINT
+                             : S_ISREG(status.st_mode) && (status.st_mode & S_IWUSR) == 0
+                                 ? FILE_ATTRIBUTE_READONLY
+                                 : FILE_ATTRIBUTE_NORMAL;
     data->nFileSizeHigh = static_cast<DWORD>(size >> 32);
     data->nFileSizeLow = static_cast<DWORD>(size & 0xFFFFFFFFu);
     return TRUE;

@@ -19,8 +19,10 @@ typedef char16_t WCHAR;
 #define FALSE 0
 #define TRUE 1
 #define MAX_PATH 260
+#define FILE_ATTRIBUTE_READONLY 0x1u
 #define FILE_ATTRIBUTE_DIRECTORY 0x10u
 #define FILE_ATTRIBUTE_NORMAL 0x80u
+#define FILE_ATTRIBUTE_REPARSE_POINT 0x400u
 #define INVALID_FILE_ATTRIBUTES 0xFFFFFFFFu
 #define INVALID_HANDLE_VALUE (reinterpret_cast<HANDLE>(static_cast<std::intptr_t>(-1)))
 
@@ -107,12 +109,14 @@ BOOL FindClose(HANDLE search);
 BOOL MoveFileA(const char* existing, const char* new_name);
 
 // FILE_ATTRIBUTE_DIRECTORY for a folder, FILE_ATTRIBUTE_NORMAL for anything
-// else; a symbolic link is reported as itself, as a rename would move it.
+// else; a symbolic link is reported as itself, as a rename would move it,
+// and as Windows reports a link, with FILE_ATTRIBUTE_REPARSE_POINT.
 DWORD GetFileAttributesA(const char* path);
 
 // The same, and a file's size (0 for anything but a plain file), for a look
 // at one name: a listing gives no sizes, so that it asks nothing of its
-// entries but their names and types.
+// entries but their names and types. A plain file without its owner's write
+// permission is FILE_ATTRIBUTE_READONLY, which DeleteFileA refuses.
 enum GET_FILEEX_INFO_LEVELS { GetFileExInfoStandard };
 struct WIN32_FILE_ATTRIBUTE_DATA {
     DWORD dwFileAttributes;
@@ -120,6 +124,11 @@ struct WIN32_FILE_ATTRIBUTE_DATA {
     DWORD nFileSizeLow;
 };
 BOOL GetFileAttributesExA(const char* path, GET_FILEEX_INFO_LEVELS level, void* information);
+
+// Removes one file, never a folder (ERROR_ACCESS_DENIED, as Windows answers).
+// A file without its owner's write permission stands for one with Windows'
+// read-only attribute, which DeleteFileA refuses with ERROR_ACCESS_DENIED.
+BOOL DeleteFileA(const char* path);
 
 // Only what a look at whether a rename could go through needs, answered by
 // rename(2)'s rules, never blocking, reading or changing anything: DELETE

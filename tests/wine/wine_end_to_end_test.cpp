@@ -200,6 +200,8 @@ const ShippedProgram shipped[] = {
     {tool, "archive-user-db.exe", "(Windows CUI)"},
     {windowless_tool, "archive-user-dbw.exe", "(Windows GUI)"},
     {check_tool, "archive-user-db-check.exe", "(Windows CUI)"},
+    {ARCHIVE_WINDOWS_PRUNE_EXE, "archive-user-db-prune.exe", "(Windows CUI)"},
+    {ARCHIVE_WINDOWS_PRUNE_TWIN_EXE, "archive-user-db-prunew.exe", "(Windows GUI)"},
 };
 
 // The value objdump -p prints after `field`, up to the line's end.

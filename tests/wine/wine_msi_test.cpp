@@ -17,8 +17,13 @@ const std::string run_key = "HKLM\\Software\\Microsoft\\Windows\\CurrentVersion\
 const std::string uninstall_key = "HKLM\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall";
 const std::string own_key_name = "HKLM\\Software\\archive-user-db";
 const std::string default_folder = "C:\\Program Files\\archive-user-db\\";
-const char* const installed_files[] = {"archive-user-db.exe", "archive-user-dbw.exe",
-                                       "archive-user-db-check.exe", "README.txt", "LICENSE.txt"};
+const char* const installed_files[] = {"archive-user-db.exe",
+                                       "archive-user-dbw.exe",
+                                       "archive-user-db-check.exe",
+                                       "archive-user-db-prune.exe",
+                                       "archive-user-db-prunew.exe",
+                                       "README.txt",
+                                       "LICENSE.txt"};
 
 // The lines of a Windows program's output, without their carriage returns.
 std::vector<std::string> lines_of(const std::string& text)
@@ -74,13 +79,13 @@ class WineMsi : public WineEndToEnd {
         return path;
     }
 
-    // The logon entry's command line; empty when there is none.
-    static std::string run_entry()
+    // The logon entry's command line, or the prune's; empty when there is none.
+    static std::string run_entry(const std::string& name = "archive-user-db")
     {
         std::string data;
         for (const std::string& line :
              lines_of(run_under_wine({"reg", "query", run_key}, "root").out))
-            if (registry_value(line, "archive-user-db", data))
+            if (registry_value(line, name, data))
                 return data;
         return "";
     }
@@ -144,6 +149,7 @@ class WineMsi : public WineEndToEnd {
     {
         EXPECT_FALSE(exists(host_folder_of(folder))) << folder << " is still there";
         EXPECT_EQ(run_entry(), "");
+        EXPECT_EQ(run_entry("archive-user-db-prune"), "");
         Outcome own_key = run_under_wine({"reg", "query", own_key_name}, "root");
         EXPECT_NE(own_key.status, 0) << own_key.out;
         EXPECT_TRUE(product_entries().empty());
@@ -298,6 +304,136 @@ TEST_F(WineMsi, MovesBetweenTwoBuildsOfOneVersionAsTheReadMeSays)
     EXPECT_EQ(run_entry(), "\"" + default_folder + "archive-user-dbw.exe\"");
     EXPECT_EQ(msiexec({"/x", product_code}).status, 0);
     expect_nothing_left(default_folder);
+}
+
+// PruneAtLogon is off unless KEEP_ARCHIVES is given; its Run value names
+// the windowless prune with exactly the values given; a value the prune
+// would refuse fails the install with nothing installed.
+TEST_F(WineMsi, PruneAtLogonIsOffUnlessAskedAndRefusesWhatThePruneWould)
+{
+    const std::string prunew = "\"" + default_folder + "archive-user-db-prunew.exe\"";
+    struct PruneCase {
+        std::vector<std::string> properties;
+        std::string prune_entry; // empty: none; "refused": the install fails
+    };
+    const PruneCase cases[] = {
+        {{}, ""},
+        {{"KEEP_ARCHIVES=30", "MAX_AGE_DAYS=90"}, prunew + " --keep 30 --max-age 90"},
+        {{"KEEP_ARCHIVES=30"}, prunew + " --keep 30"},
+        {{"ADDLOCAL=Programs", "KEEP_ARCHIVES=30"}, ""},
+        {{"ADDLOCAL=Programs,RunAtLogon,PruneAtLogon", "KEEP_ARCHIVES=9999"},
+         prunew + " --keep 9999"},
+        {{"KEEP_ARCHIVES=abc"}, "refused"},
+        {{"KEEP_ARCHIVES=0"}, "refused"},
+        {{"KEEP_ARCHIVES=10000"}, "refused"},
+        {{"KEEP_ARCHIVES=+3"}, "refused"},
+        {{"KEEP_ARCHIVES=3 "}, "refused"},
+        {{"KEEP_ARCHIVES=3x"}, "refused"},
+        {{"MAX_AGE_DAYS=90"}, "refused"},
+        {{"KEEP_ARCHIVES=30", "MAX_AGE_DAYS=0"}, "refused"},
+        {{"KEEP_ARCHIVES=30", "MAX_AGE_DAYS=36501"}, "refused"},
+        {{"KEEP_ARCHIVES=30", "MAX_AGE_DAYS=9O"}, "refused"},
+    };
+    for (const PruneCase& c : cases) {
+        std::string shown;
+        for (const std::string& property : c.properties)
+            shown += "[" + property + "]";
+        SCOPED_TRACE(shown);
+        std::vector<std::string> arguments = {"/i", z_drive_path_of(msi)};
+        arguments.insert(arguments.end(), c.properties.begin(), c.properties.end());
+        Outcome installed = msiexec(arguments);
+        if (c.prune_entry == "refused") {
+            // 1603, which Wine's msiexec returns modulo 256.
+            EXPECT_EQ(installed.status, 1603 % 256) << installed.out << installed.err;
+            expect_nothing_left(default_folder);
+            continue;
+        }
+        ASSERT_EQ(installed.status, 0) << installed.out << installed.err;
+        EXPECT_EQ(run_entry("archive-user-db-prune"), c.prune_entry);
+        EXPECT_EQ(msiexec({"/x", z_drive_path_of(msi)}).status, 0);
+        expect_nothing_left(default_folder);
+    }
+}
+
+// The values given at the install serve its upgrades, and a logon runs the
+// prune: the oldest of the planted archives go, the newest stay intact.
+TEST_F(WineMsi, PruneAtLogonKeepsItsValuesAcrossAnUpgradeAndPrunesAtLogon)
+{
+    const std::string prunew = "\"" + default_folder + "archive-user-db-prunew.exe\"";
+    struct KeptCase {
+        const char* what;
+        std::vector<std::string> install, upgrade;
+        std::string prune_entry, run_entry_expected;
+    };
+    const KeptCase cases[] = {
+        {"the values and the defaults kept",
+         {"KEEP_ARCHIVES=3", "MAX_AGE_DAYS=90"},
+         {},
+         prunew + " --keep 3 --max-age 90",
+         "\"" + default_folder + "archive-user-dbw.exe\""},
+        {"the prune without the tool's logon entry kept",
+         {"ADDLOCAL=Programs,PruneAtLogon", "KEEP_ARCHIVES=3"},
+         {},
+         prunew + " --keep 3",
+         ""},
+        {"new values given at the upgrade",
+         {"KEEP_ARCHIVES=30"},
+         {"KEEP_ARCHIVES=3"},
+         prunew + " --keep 3",
+         "\"" + default_folder + "archive-user-dbw.exe\""},
+    };
+    ASSERT_TRUE(exists(next_msi)) << next_msi << " is missing: build the windows-next preset";
+    // The older version goes right after InstallValidate, before anything is
+    // installed: wixl has been seen to move it after InstallFinalize.
+    int validate = 0, remove_older = 0;
+    for (const std::string& line :
+         lines_of(spawn_command({"msiinfo", "export", msi, "InstallExecuteSequence"}).out)) {
+        const std::size_t tab = line.rfind('\t');
+        if (line.compare(0, 16, "InstallValidate\t") == 0)
+            validate = std::atoi(line.c_str() + tab + 1);
+        if (line.compare(0, 23, "RemoveExistingProducts\t") == 0)
+            remove_older = std::atoi(line.c_str() + tab + 1);
+    }
+    EXPECT_EQ(remove_older, validate + 1) << "InstallValidate at " << validate;
+    for (const KeptCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::string> install = {"/i", z_drive_path_of(msi)};
+        install.insert(install.end(), c.install.begin(), c.install.end());
+        ASSERT_EQ(msiexec(install).status, 0);
+        std::vector<std::string> upgrade = {"/i", z_drive_path_of(next_msi)};
+        upgrade.insert(upgrade.end(), c.upgrade.begin(), c.upgrade.end());
+        Outcome upgraded = msiexec(upgrade);
+        ASSERT_EQ(upgraded.status, 0) << upgraded.out << upgraded.err;
+        EXPECT_EQ(run_entry("archive-user-db-prune"), c.prune_entry);
+        EXPECT_EQ(run_entry(), c.run_entry_expected);
+
+        // Five archives of the last five days, no database: the tool's entry
+        // has nothing to do, and the age limit takes none.
+        std::vector<Planted> planted;
+        for (int days = 5; days >= 1; days--) {
+            const std::string stamp = archive_stamp_of(std::time(nullptr) - days * 24 * 60 * 60);
+            planted.push_back({in_product("msiprune", "1002/user_" + stamp + ".mdb"), file, stamp});
+        }
+        plant(planted);
+        restart_wine_server();
+        Outcome boot = run_under_wine({"wineboot"}, "msiprune");
+        EXPECT_EQ(boot.status, 0) << boot.err;
+        for (int waited = 0; waited < 100 && exists(users + "/" + planted[1].path); waited++)
+            usleep(100 * 1000);
+        for (std::size_t i = 0; i < planted.size(); i++) {
+            const std::string path = users + "/" + planted[i].path;
+            if (i < 2) {
+                EXPECT_FALSE(exists(path)) << planted[i].path;
+            } else {
+                EXPECT_EQ(read_file(path), planted[i].bytes) << planted[i].path;
+            }
+        }
+        remove_planted();
+
+        Outcome removed = msiexec({"/x", z_drive_path_of(next_msi)});
+        EXPECT_EQ(removed.status, 0) << removed.out << removed.err;
+        expect_nothing_left(default_folder);
+    }
 }
 
 } // namespace

@@ -1,0 +1,34 @@
+#include "archive_name.h"
+
+#include <cstring>
+
+#include "archive_paths.h"
+
+static bool read_digits(const char* text, std::size_t count, std::uint16_t& value)
+{
+    value = 0;
+    for (std::size_t i = 0; i < count; i++) {
+        if (text[i] < '0' || text[i] > '9')
+            return false;
+        value = static_cast<std::uint16_t>(value * 10 + (text[i] - '0'));
+    }
+    return true;
+}
+
+bool read_archive_name(const char* name, LocalStamp& stamp)
+{
+    if (std::strlen(name) != archive_name_length || std::strncmp(name, "user_", 5) != 0 ||
+        name[13] != '_' || std::strcmp(name + 18, ".mdb") != 0)
+        return false;
+    return read_digits(name + 5, 4, stamp.year) && read_digits(name + 9, 2, stamp.month) &&
+           read_digits(name + 11, 2, stamp.day) && read_digits(name + 14, 2, stamp.hour) &&
+           read_digits(name + 16, 2, stamp.minute) && is_calendar_stamp(stamp);
+}
+
+std::uint64_t stamp_number(const LocalStamp& stamp)
+{
+    return (
+        (((std::uint64_t{stamp.year} * 100 + stamp.month) * 100 + stamp.day) * 100 + stamp.hour) *
+            100 +
+        stamp.minute);
+}

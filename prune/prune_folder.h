@@ -1,0 +1,35 @@
+// The walk: the product folder and each qualifying data subfolder, each
+// listed once to decide and once more to remove.
+#ifndef PRUNE_PRUNE_FOLDER_H
+#define PRUNE_PRUNE_FOLDER_H
+
+#include "archive/path_buffer.h"
+#include "prune_options.h"
+#include "prune_report.h"
+#include "retention_rule.h"
+
+// What every folder of one run shares: the options, the clock, the one
+// array of kept stamps (each folder's, in turn) and the counts.
+struct PruneWalk {
+    PruneOptions options;
+    bool by_age;
+    LocalStamp now;
+    NewestStamps stamps;
+    PruneTally tally;
+};
+
+enum ProductFolderEnd {
+    product_folder_walked,   // listed to its end, twice; failures below it are counted
+    product_folder_missing,  // nothing to do
+    product_folder_unlisted, // the first listing failed: nothing removed anywhere
+};
+
+// Prunes the product folder that `search_pattern` ("...\Tessaquorin\*")
+// lists and its data subfolders. Nothing is removed before the product
+// folder's first listing has ended, and nothing in any folder before that
+// folder's own first listing has: a listing cut short may hide newer
+// archives. `entries` and `error` say how far a failed first listing came.
+ProductFolderEnd prune_product_folder(PruneWalk& walk, const PathBuffer& search_pattern,
+                                      std::uint32_t& entries, std::uint32_t& error);
+
+#endif

@@ -1,0 +1,27 @@
+// The prune program's command line.
+#ifndef PRUNE_PRUNE_OPTIONS_H
+#define PRUNE_PRUNE_OPTIONS_H
+
+#include <cstdint>
+
+enum PruneRequest {
+    prune_request_run,
+    prune_request_help,
+    prune_request_version,
+    prune_request_usage_error
+};
+
+struct PruneOptions {
+    PruneRequest request;
+    std::uint32_t keep;         // 1 to keep_limit
+    std::uint32_t max_age_days; // 0: no age limit; else 1 to max_age_limit
+    bool dry_run;
+};
+
+// "--keep N [--max-age DAYS] [--dry-run]" in any order, each once, or
+// "--help" (also "-h" and "/?") or "--version" alone. Anything else, no
+// --keep, or a value that is not a whole decimal number in range is a usage
+// error.
+PruneOptions read_prune_options(int argc, const char* const* argv);
+
+#endif

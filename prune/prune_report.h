@@ -1,0 +1,69 @@
+// What the prune program says: one line per archive removed (or that a dry
+// run would remove), one per failure or passed-over entry, the counts last.
+// The windowless program says nothing and keeps the same counts.
+#ifndef PRUNE_PRUNE_REPORT_H
+#define PRUNE_PRUNE_REPORT_H
+
+#include <cstdint>
+
+#include "archive/archive_plan.h"
+
+// The prune program's exit statuses, for scripts and management tools.
+enum PruneStatus {
+    prune_done = 0,
+    prune_stopped = 2, // nothing removed: identity, or the product folder's listing
+    prune_usage_error = 3,
+    prune_output_lost = 4,        // the report, help or version could not all be written
+    prune_done_with_failures = 5, // some removal or folder listing failed
+};
+
+struct PruneTally {
+    std::uint32_t archives_listed; // by the first listing of each folder
+    std::uint32_t removed;         // or, in a dry run, that would be
+    std::uint64_t bytes;           // their sizes together
+    std::uint32_t failures;        // removals and listings that failed
+};
+
+// `silent`: the windowless program, which writes nothing whatever happens.
+void begin_prune_report(bool silent);
+
+// Where an entry lies, for the lines: a data subfolder's name, or none for
+// the product folder itself.
+struct FolderLabel {
+    const char* subfolder; // nullptr: the product folder
+};
+
+void report_usage();
+void report_help();
+void report_version();
+void report_stop(const ArchivePlan& plan);
+void report_product_folder_unlisted(const ArchivePlan& plan, std::uint32_t entries,
+                                    std::uint32_t error);
+void report_no_product_folder(const ArchivePlan& plan);
+void report_age_without_clock();
+
+void report_removal(FolderLabel folder, const char* name, std::uint64_t size, bool dry_run);
+void report_removal_failed(FolderLabel folder, const char* name, std::uint32_t error);
+void report_archive_path_too_long(FolderLabel folder, const char* name);
+void report_archive_misaddressed(FolderLabel folder, const char* name);
+
+enum FolderPassedOver {
+    folder_unaddressable, // Windows reads its name as another
+    folder_reparse_point, // a link, junction or mount point: it may lead anywhere
+    folder_misaddressed,  // looked up by its name, another entry or none
+    folder_path_too_long, // its archives' paths would be longer than 127 bytes
+};
+void report_folder_passed_over(const char* name, FolderPassedOver why);
+void report_folder_look_up_failed(const char* name, std::uint32_t error);
+
+// `second`: the listing that removes failed, after the first had decided.
+void report_listing_failed(FolderLabel folder, bool second, std::uint32_t entries,
+                           std::uint32_t error);
+
+void report_totals(const PruneTally& tally, bool dry_run);
+
+// The status asked for, or prune_output_lost when the console program's
+// output could not all be written; why, on standard error where that works.
+int unless_output_lost(int status);
+
+#endif

@@ -1,0 +1,49 @@
+// Which archives of one folder go: all but the N newest, and, when asked,
+// those older than a number of days, the newest always kept. Decided from
+// the stamps in the names alone, in fixed memory whatever their number.
+#ifndef PRUNE_RETENTION_RULE_H
+#define PRUNE_RETENTION_RULE_H
+
+#include <cstdint>
+
+#include "archive/path_buffer.h"
+
+// The most archives a folder may be asked to keep, and the oldest age asked
+// for: the kept stamps are a fixed array of this many, about 78 KiB.
+constexpr std::uint32_t keep_limit = 9999;
+constexpr std::uint32_t max_age_limit = 36500; // days, about a hundred years
+
+// The `keep` greatest stamps seen, as a min-heap: the least kept stamp is
+// the first. Duplicates count one each (a look-alike lists under a real
+// archive's name), which only ever keeps more.
+struct NewestStamps {
+    std::uint64_t heap[keep_limit];
+    std::uint32_t keep;
+    std::uint32_t held;
+    std::uint32_t seen;
+    std::uint64_t newest;
+};
+
+void begin_newest_stamps(NewestStamps& stamps, std::uint32_t keep);
+void note_stamp(NewestStamps& stamps, std::uint64_t stamp);
+
+// What a folder's first listing decided, all the second one needs.
+struct FolderRule {
+    std::uint64_t keep_from; // stamps below this go; 0 when the folder holds at most N
+    std::uint64_t newest;    // stays whatever its age
+    bool by_age;
+    std::uint64_t now_minutes; // the local time now, in minutes of the calendar
+    std::uint64_t age_minutes; // older than this goes
+};
+
+// `now`, when by_age, is a calendar moment: the caller has refused others.
+FolderRule rule_of(const NewestStamps& stamps, bool by_age, const LocalStamp& now,
+                   std::uint32_t max_age_days);
+
+bool is_to_remove(const FolderRule& rule, const LocalStamp& stamp);
+
+// Minutes from 0001-01-01 00:00 to a calendar moment, as the proleptic
+// Gregorian calendar counts, local time taken as it reads (no time zone).
+std::uint64_t calendar_minutes(const LocalStamp& stamp);
+
+#endif

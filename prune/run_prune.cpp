@@ -1,0 +1,74 @@
+#include "run_prune.h"
+
+#include <cstring>
+
+#include "archive/archive_paths.h"
+#include "archive/archive_plan.h"
+#include "platform/platform.h"
+#include "prune_folder.h"
+
+// Static: the kept stamps are some 78 KiB, more than a run need ask of
+// its stack.
+static PruneWalk walk;
+
+static bool read_clock(LocalStamp& now)
+{
+    SYSTEMTIME clock;
+    GetLocalTime(&clock);
+    now.year = clock.wYear;
+    now.month = clock.wMonth;
+    now.day = clock.wDay;
+    now.hour = clock.wHour;
+    now.minute = clock.wMinute;
+    return is_calendar_stamp(now);
+}
+
+static int prune_archives()
+{
+    ArchivePlan plan;
+    plan_product_folder(plan);
+    if (plan.outcome != plan_ready) {
+        report_stop(plan);
+        return prune_stopped;
+    }
+    if (walk.options.max_age_days != 0) {
+        walk.by_age = read_clock(walk.now);
+        if (!walk.by_age)
+            report_age_without_clock();
+    }
+    std::uint32_t entries = 0;
+    std::uint32_t error = 0;
+    switch (prune_product_folder(walk, plan.search_pattern, entries, error)) {
+    case product_folder_walked:
+        break;
+    case product_folder_missing:
+        report_no_product_folder(plan);
+        break;
+    case product_folder_unlisted:
+        report_product_folder_unlisted(plan, entries, error);
+        return prune_stopped;
+    }
+    report_totals(walk.tally, walk.options.dry_run);
+    return walk.tally.failures != 0 ? prune_done_with_failures : prune_done;
+}
+
+int run_prune(int argc, const char* const* argv, PruneOutput output)
+{
+    begin_prune_report(output == prune_windowless);
+    std::memset(&walk, 0, sizeof walk);
+    walk.options = read_prune_options(argc, argv);
+    switch (walk.options.request) {
+    case prune_request_run:
+        break;
+    case prune_request_help:
+        report_help();
+        return unless_output_lost(prune_done);
+    case prune_request_version:
+        report_version();
+        return unless_output_lost(prune_done);
+    case prune_request_usage_error:
+        report_usage();
+        return prune_usage_error;
+    }
+    return unless_output_lost(prune_archives());
+}

@@ -1,0 +1,491 @@
+// The prune program over a temporary profile, in the test's own process, with
+// the tests' identity and clock (7 March 2024, 09:05) and real file
+// operations: what goes, what stays, and that nothing else is touched.
+#include <dirent.h>
+#include <fcntl.h>
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "check_capture.h"
+#include "fake_identity.h"
+#include "prune/run_prune.h"
+#include "prune_lines.h"
+#include "temp_folder.h"
+
+// A listing that fails part way: getdents64(2) of one folder fails with EIO
+// after a number of entries, from one of its openings on. Interposed over
+// the C library's wrapper, which the stand-in's listing calls, for this test
+// program only.
+namespace {
+struct ListingFault {
+    std::string folder; // host path; empty: no fault
+    int from_opening;   // 1: every listing of it; 2: the second and later
+    int after_entries;
+    int openings;
+    int failing; // the descriptor of the listing to fail, or -1
+    int delivered;
+};
+ListingFault listing_fault = {"", 0, 0, 0, -1, 0};
+
+std::string path_of(int descriptor)
+{
+    char link[64];
+    char target[PATH_MAX];
+    std::snprintf(link, sizeof link, "/proc/self/fd/%d", descriptor);
+    ssize_t length = readlink(link, target, sizeof target - 1);
+    return std::string(target, length < 0 ? 0 : static_cast<std::size_t>(length));
+}
+} // namespace
+
+extern "C" ssize_t getdents64(int descriptor, void* records, size_t room) noexcept
+{
+    static auto real =
+        reinterpret_cast<ssize_t (*)(int, void*, size_t)>(dlsym(RTLD_NEXT, "getdents64"));
+    ListingFault& fault = listing_fault;
+    // A folder just opened reads from offset 0: a new listing.
+    if (!fault.folder.empty() && lseek(descriptor, 0, SEEK_CUR) == 0) {
+        if (descriptor == fault.failing)
+            fault.failing = -1;
+        if (path_of(descriptor) == fault.folder && ++fault.openings >= fault.from_opening) {
+            fault.failing = descriptor;
+            fault.delivered = 0;
+        }
+    }
+    if (descriptor != fault.failing)
+        return real(descriptor, records, room);
+    if (fault.delivered >= fault.after_entries) {
+        errno = EIO;
+        return -1;
+    }
+    // Deliver no more records than the fault allows; the next read fails.
+    const ssize_t got = real(descriptor, records, room);
+    ssize_t kept = 0;
+    while (kept < got && fault.delivered < fault.after_entries) {
+        kept +=
+            reinterpret_cast<const struct dirent64*>(static_cast<char*>(records) + kept)->d_reclen;
+        fault.delivered++;
+    }
+    return got <= 0 ? got : kept;
+}
+
+namespace {
+
+const std::string product = "alice/Application Data/Orvel/Tessaquorin";
+
+int console_prune(int argc, const char* const* argv)
+{
+    return run_prune(argc, argv, prune_console);
+}
+
+int windowless_prune(int argc, const char* const* argv)
+{
+    return run_prune(argc, argv, prune_windowless);
+}
+
+// Below the product folder: "a/b" a file holding its own path, "a/" a
+// folder, "a -> t" a symbolic link, "!a" a read-only file.
+void plant_layout(const std::string& root, const std::vector<std::string>& entries)
+{
+    make_folders(root);
+    for (const std::string& entry : entries) {
+        std::size_t arrow = entry.find(" -> ");
+        if (arrow != std::string::npos) {
+            ASSERT_EQ(
+                symlink(entry.substr(arrow + 4).c_str(), (root + entry.substr(0, arrow)).c_str()),
+                0);
+        } else if (entry.back() == '/') {
+            make_folders(root + entry);
+        } else if (entry[0] == '!') {
+            plant_file(root + entry.substr(1), entry);
+            ASSERT_EQ(chmod((root + entry.substr(1)).c_str(), 0444), 0);
+        } else {
+            plant_file(root + entry, entry);
+        }
+    }
+}
+
+Tree without(Tree tree, const std::string& prefix, const std::set<std::string>& removed)
+{
+    for (const std::string& path : removed)
+        EXPECT_EQ(tree.erase(prefix + path), 1u) << path;
+    return tree;
+}
+
+struct PruneCase {
+    const char* what;
+    std::vector<std::string> entries;
+    std::vector<const char*> arguments;
+    std::set<std::string> removed; // exactly these go, below the product folder
+    std::set<std::string> failed;  // said as not removed
+    int status;
+};
+
+// Each case three times over the same layout: a dry run that changes
+// nothing, then a real run that removes exactly what the dry run listed;
+// and the windowless program over a fresh copy, silent, with the same
+// status and the same tree afterwards.
+void expect_case(const PruneCase& c)
+{
+    SCOPED_TRACE(c.what);
+    TempFolder temp;
+    reset_fake_identity(temp.path);
+    const std::string root = temp.path + "/" + product + "/";
+    plant_layout(root, c.entries);
+    const Tree before = snapshot_tree(temp.path);
+
+    std::vector<const char*> dry = c.arguments;
+    dry.push_back("--dry-run");
+    Outcome listed = run_entry_captured(console_prune, "archive-user-db-prune", dry);
+    EXPECT_EQ(listed.status, c.status) << listed.out << listed.err;
+    EXPECT_EQ(snapshot_tree(temp.path), before);
+    EXPECT_EQ(named_by(listed.out, "would remove: "), c.removed) << listed.out;
+
+    Outcome real = run_entry_captured(console_prune, "archive-user-db-prune", c.arguments);
+    EXPECT_EQ(real.status, c.status) << real.out << real.err;
+    EXPECT_EQ(named_by(real.out, "removed: "), c.removed) << real.out;
+    EXPECT_EQ(named_by(real.out, "not removed: "), c.failed) << real.out;
+    EXPECT_EQ(named_by(listed.out, "not removed: "), c.failed) << listed.out;
+    const Tree after = snapshot_tree(temp.path);
+    EXPECT_EQ(after, without(before, product + "/", c.removed));
+
+    TempFolder twin;
+    reset_fake_identity(twin.path);
+    plant_layout(twin.path + "/" + product + "/", c.entries);
+    Outcome quiet = run_entry_captured(windowless_prune, "archive-user-db-prunew", c.arguments);
+    EXPECT_EQ(quiet.status, c.status);
+    EXPECT_EQ(quiet.out + quiet.err, "");
+    EXPECT_EQ(snapshot_tree(twin.path), after);
+}
+
+std::vector<std::string> archives_in(const std::string& folder,
+                                     const std::vector<std::string>& stamps)
+{
+    std::vector<std::string> names;
+    for (const std::string& stamp : stamps)
+        names.push_back(folder + "user_" + stamp + ".mdb");
+    return names;
+}
+
+std::vector<std::string> joined(std::initializer_list<std::vector<std::string>> parts)
+{
+    std::vector<std::string> all;
+    for (const std::vector<std::string>& part : parts)
+        all.insert(all.end(), part.begin(), part.end());
+    return all;
+}
+
+TEST(Prune, KeepsTheNewestOfEachFolderAndRemovesNothingElse)
+{
+    const std::vector<std::string> survivors = {
+        "1002/user.mdb",
+        "1002/USER_20200101_0000.MDB",
+        "1002/user_20201301_0000.mdb",
+        "1002/user_20200230_0905.mdb",
+        "1002/user_20200101_2460.mdb",
+        "1002/user_20200101_0000.mdb.bak",
+        "1002/user_20200101_0000.mdb/",
+        "1002/user_20200101_0001.mdb/user_20190101_0000.mdb",
+        "1002/user_20200101_0002.mdb -> ../target.mdb",
+        "target.mdb",
+        "1002/deeper/user_20190101_0000.mdb",
+        "1002/deeper/user_20190101_0001.mdb",
+        ".hidden/user_20190101_0000.mdb",
+        ".hidden/user_20190101_0001.mdb",
+        "1003./user_20190101_0000.mdb",
+        "1003./user_20190101_0001.mdb",
+        "../outside/user_20190101_0000.mdb",
+        "../outside/user_20190101_0001.mdb",
+        "9999 -> ../outside",
+        "a\nremoved: user_20190101_0000.mdb in folder 1001 (1 bytes)/user_20190101_0000.mdb",
+        "a\nremoved: user_20190101_0000.mdb in folder 1001 (1 bytes)/user_20190101_0001.mdb",
+    };
+    const PruneCase cases[] = {
+        {"the N newest of each folder, the product folder's own among them",
+         joined({archives_in("1001/", {"20240101_0000", "20240102_0000", "20231231_2359",
+                                       "20240103_0000", "20240101_0001"}),
+                 archives_in("1002/", {"20240201_0000", "20240202_0000"}),
+                 archives_in("", {"20230101_0000", "20220101_0000", "20240101_0000"}),
+                 {"1001/user.mdb", "1002/user.mdb", "user.mdb"}}),
+         {"--keep", "2"},
+         {"1001/user_20231231_2359.mdb", "1001/user_20240101_0000.mdb",
+          "1001/user_20240101_0001.mdb", "user_20220101_0000.mdb"},
+         {},
+         0},
+        {"--max-age: older than 30 days goes, the newest stays whatever its age",
+         joined({archives_in("1001/",
+                             {"20240301_0000", "20240206_0905", "20240206_0904", "20230101_0000"}),
+                 archives_in("1002/", {"20200101_0000", "20210101_0000"}),
+                 archives_in("1003/", {"20250101_0000", "20200101_0000"})}),
+         {"--max-age", "30", "--keep", "10"},
+         {"1001/user_20240206_0904.mdb", "1001/user_20230101_0000.mdb",
+          "1002/user_20200101_0000.mdb", "1003/user_20200101_0000.mdb"},
+         {},
+         0},
+        {"names that only look like archives, a folder and a link named like one, folders "
+         "passed over, nothing deeper",
+         joined({archives_in("1002/", {"20240301_0000", "20240101_0000"}), survivors}),
+         {"--keep", "1"},
+         {"1002/user_20240101_0000.mdb"},
+         {},
+         0},
+        {"a read-only archive is said, the others go",
+         {"1002/user_20240103_0000.mdb", "1002/user_20240102_0000.mdb",
+          "!1002/user_20240101_0000.mdb", "1002/user_20231201_0000.mdb"},
+         {"--keep", "1"},
+         {"1002/user_20240102_0000.mdb", "1002/user_20231201_0000.mdb"},
+         {"1002/user_20240101_0000.mdb"},
+         5},
+        {"nothing to go: status 0",
+         archives_in("1002/", {"20240101_0000", "20240102_0000"}),
+         {"--keep", "9999", "--max-age", "36500"},
+         {},
+         {},
+         0},
+    };
+    for (const PruneCase& c : cases)
+        expect_case(c);
+}
+
+TEST(Prune, SaysWhatItPassesOverOneLineEach)
+{
+    TempFolder temp;
+    reset_fake_identity(temp.path);
+    const std::string root = temp.path + "/" + product + "/";
+    plant_layout(root, {"../outside/user_20190101_0000.mdb", "9999 -> ../outside", "1003./",
+                        "a\nb/", "1002/user_20240101_0000.mdb",
+                        "1002/user_20230101_0000.mdb -> ../../outside/user_20190101_0000.mdb"});
+    Outcome run = run_entry_captured(console_prune, "archive-user-db-prune", {"--keep", "1"});
+    EXPECT_EQ(run.status, 0);
+    const std::string expected[] = {
+        "folder passed over: 9999 (a link or other reparse point, which may lead anywhere)\n",
+        "folder passed over: 1003. (Windows reads this name as another name or path)\n",
+        "folder passed over: a\\x0ab (Windows reads this name as another name or path)\n",
+        "passed over: user_20230101_0000.mdb in folder 1002 (looked up by this name, it finds "
+        "another entry, a link or none)\n",
+        "removed 0 of 2 archives, 0 bytes freed\n",
+    };
+    for (const std::string& line : expected)
+        EXPECT_NE(run.out.find(line), std::string::npos) << line << "in\n" << run.out;
+    EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 5) << run.out;
+}
+
+// A listing cut short may hide newer archives: nothing goes from that folder.
+// A second listing cut short has removed only what the first allowed.
+TEST(Prune, AFolderIsActedOnOnlyAfterItsListingEnded)
+{
+    struct FaultCase {
+        const char* what;
+        std::string folder; // below the product folder; "" for the product folder
+        int from_opening;
+        int after_entries;
+        int status;
+        std::set<std::string> removed_at_most;
+        std::set<std::string> removed_at_least;
+    };
+    const std::set<std::string> by_rule = {"1001/user_20240101_0000.mdb",
+                                           "1001/user_20240102_0000.mdb",
+                                           "1002/user_20240101_0000.mdb", "user_20240101_0000.mdb"};
+    const FaultCase cases[] = {
+        {"a data subfolder's first listing",
+         "1001",
+         1,
+         3,
+         5,
+         {"1002/user_20240101_0000.mdb", "user_20240101_0000.mdb"},
+         {"1002/user_20240101_0000.mdb", "user_20240101_0000.mdb"}},
+        {"a data subfolder's second listing",
+         "1001",
+         2,
+         3,
+         5,
+         by_rule,
+         {"1002/user_20240101_0000.mdb", "user_20240101_0000.mdb"}},
+        {"the product folder's first listing", "", 1, 2, 2, {}, {}},
+        {"the product folder's second listing", "", 2, 2, 5, by_rule, {}},
+    };
+    for (const FaultCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder temp;
+        reset_fake_identity(temp.path);
+        const std::string root = temp.path + "/" + product + "/";
+        plant_layout(
+            root, joined({archives_in("1001/", {"20240101_0000", "20240102_0000", "20240103_0000"}),
+                          archives_in("1002/", {"20240101_0000", "20240103_0000"}),
+                          archives_in("", {"20240101_0000", "20240103_0000"})}));
+        const Tree before = snapshot_tree(temp.path);
+        listing_fault = {temp.path + "/" + product + (c.folder.empty() ? "" : "/" + c.folder),
+                         c.from_opening,
+                         c.after_entries,
+                         0,
+                         -1,
+                         0};
+        Outcome run = run_entry_captured(console_prune, "archive-user-db-prune", {"--keep", "1"});
+        listing_fault = {"", 0, 0, 0, -1, 0};
+        EXPECT_EQ(run.status, c.status) << run.out;
+        const std::set<std::string> removed = named_by(run.out, "removed: ");
+        for (const std::string& path : removed)
+            EXPECT_EQ(c.removed_at_most.count(path), 1u) << path << "\n" << run.out;
+        for (const std::string& path : c.removed_at_least)
+            EXPECT_EQ(removed.count(path), 1u) << path << "\n" << run.out;
+        EXPECT_EQ(snapshot_tree(temp.path), without(before, product + "/", removed));
+        EXPECT_NE(run.out.find(c.from_opening == 1 && c.folder.empty() ? "stopped, nothing removed"
+                                                                       : "listing"),
+                  std::string::npos)
+            << run.out;
+    }
+}
+
+TEST(Prune, RefusesWhatItWasNotAskedExactly)
+{
+    const std::vector<std::vector<const char*>> refused = {
+        {},
+        {"--dry-run"},
+        {"--keep"},
+        {"--keep", "0"},
+        {"--keep", "10000"},
+        {"--keep", "-1"},
+        {"--keep", "+3"},
+        {"--keep", " 3"},
+        {"--keep", "3x"},
+        {"--keep", "3.0"},
+        {"--keep", "99999999999999999999"},
+        {"--keep=3"},
+        {"--keep", "3", "--keep", "4"},
+        {"--keep", "3", "--dry-run", "--dry-run"},
+        {"--max-age", "30"},
+        {"--keep", "3", "--max-age"},
+        {"--keep", "3", "--max-age", "0"},
+        {"--keep", "3", "--max-age", "36501"},
+        {"--keep", "3", "extra"},
+        {"--help", "--keep", "3"},
+        {"--version", "--keep", "3"},
+        {"-keep", "3"},
+        {"--KEEP", "3"},
+    };
+    TempFolder temp;
+    reset_fake_identity(temp.path);
+    plant_layout(temp.path + "/" + product + "/",
+                 archives_in("1002/", {"20240101_0000", "20240102_0000"}));
+    const Tree before = snapshot_tree(temp.path);
+    for (const std::vector<const char*>& arguments : refused) {
+        std::string shown;
+        for (const char* argument : arguments)
+            shown += std::string("[") + argument + "]";
+        SCOPED_TRACE(shown);
+        Outcome console = run_entry_captured(console_prune, "archive-user-db-prune", arguments);
+        EXPECT_EQ(console.status, 3);
+        EXPECT_EQ(console.out, "");
+        EXPECT_EQ(console.err.compare(0, 29, "usage: archive-user-db-prune "), 0) << console.err;
+        Outcome quiet = run_entry_captured(windowless_prune, "archive-user-db-prunew", arguments);
+        EXPECT_EQ(quiet.status, 3);
+        EXPECT_EQ(quiet.out + quiet.err, "");
+        EXPECT_EQ(snapshot_tree(temp.path), before);
+    }
+}
+
+TEST(Prune, StopsWithNothingRemovedWithoutAnExactIdentity)
+{
+    TempFolder temp;
+    reset_fake_identity(temp.path);
+    plant_layout(temp.path + "/" + product + "/",
+                 archives_in("1002/", {"20240101_0000", "20240102_0000"}));
+    const Tree before = snapshot_tree(temp.path);
+    fake_identity.user_query_fails = true;
+    Outcome run = run_entry_captured(console_prune, "archive-user-db-prune", {"--keep", "1"});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.out, "stopped, nothing removed: the user name cannot be had\n");
+    fake_identity.user_query_fails = false;
+    fake_identity.wide_user_name = u"\u03a9lice"; // "alice" stands for another name
+    run = run_entry_captured(console_prune, "archive-user-db-prune", {"--keep", "1"});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(snapshot_tree(temp.path), before);
+}
+
+// Without a calendar moment the age rule removes nothing; the count rule
+// still holds.
+TEST(Prune, AClockThatReadsNoDateRemovesNothingForAge)
+{
+    TempFolder temp;
+    reset_fake_identity(temp.path);
+    fake_identity.now = SYSTEMTIME{};
+    plant_layout(temp.path + "/" + product + "/",
+                 archives_in("1002/", {"20000101_0000", "20010101_0000", "20020101_0000"}));
+    Outcome run = run_entry_captured(console_prune, "archive-user-db-prune",
+                                     {"--keep", "2", "--max-age", "1"});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(named_by(run.out, "removed: "), std::set<std::string>{"1002/user_20000101_0000.mdb"});
+    EXPECT_NE(run.out.find("max age: not applied"), std::string::npos) << run.out;
+}
+
+TEST(Prune, WithoutAProductFolderThereIsNothingToDo)
+{
+    TempFolder temp;
+    reset_fake_identity(temp.path);
+    Outcome run = run_entry_captured(console_prune, "archive-user-db-prune", {"--keep", "1"});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out.compare(0, 19, "no product folder: "), 0) << run.out;
+    EXPECT_NE(run.out.find("\nremoved 0 of 0 archives, 0 bytes freed\n"), std::string::npos);
+}
+
+} // namespace
+
+namespace {
+
+// The console program with standard output on a full disk: status 4, and
+// why on standard error. The windowless one writes nothing and is not
+// affected.
+TEST(Prune, AReportThatCannotBeWrittenIsStatusFour)
+{
+    struct FullCase {
+        std::vector<const char*> arguments;
+        int (*entry)(int, const char* const*);
+        int status;
+    };
+    const FullCase cases[] = {
+        {{"--keep", "1"}, console_prune, 4},    {{"--keep", "1", "--dry-run"}, console_prune, 4},
+        {{"--help"}, console_prune, 4},         {{"--version"}, console_prune, 4},
+        {{"--keep", "1"}, windowless_prune, 0},
+    };
+    for (const FullCase& c : cases) {
+        SCOPED_TRACE(c.arguments[0]);
+        TempFolder temp;
+        reset_fake_identity(temp.path);
+        plant_layout(temp.path + "/" + product + "/",
+                     archives_in("1002/", {"20240101_0000", "20240102_0000"}));
+        std::vector<const char*> argv = c.arguments;
+        argv.insert(argv.begin(), "archive-user-db-prune");
+        const std::string err_path = temp.path + "/err";
+        fflush(stdout);
+        fflush(stderr);
+        const int saved_out = dup(1);
+        const int saved_err = dup(2);
+        const int full = open("/dev/full", O_WRONLY);
+        const int err = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        dup2(full, 1);
+        dup2(err, 2);
+        const int status = c.entry(static_cast<int>(argv.size()), argv.data());
+        dup2(saved_out, 1);
+        dup2(saved_err, 2);
+        for (int descriptor : {saved_out, saved_err, full, err})
+            close(descriptor);
+        EXPECT_EQ(status, c.status);
+        const std::string said = read_file(err_path);
+        EXPECT_EQ(said.find("standard output could not be written") != std::string::npos,
+                  c.status == 4)
+            << said;
+    }
+}
+
+} // namespace

@@ -1,0 +1,283 @@
+// The prune programs under Wine: Windows' own listing, look-up and
+// DeleteFileA, over planted product folders, the whole tree compared after
+// each run. Links are left out: Wine lists a link to a file as a plain file
+// and its DeleteFileA removes the target, which no Windows program can tell.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <ctime>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "prune_lines.h"
+#include "wine_deployment.h"
+
+namespace {
+
+const std::string prune_tool = ARCHIVE_WINDOWS_PRUNE_EXE;
+const std::string windowless_prune_tool = ARCHIVE_WINDOWS_PRUNE_TWIN_EXE;
+
+// The stamp of an archive `days` days before now, local time.
+std::string days_ago(int days)
+{
+    return archive_stamp_of(std::time(nullptr) - static_cast<std::time_t>(days) * 24 * 60 * 60);
+}
+
+struct WinePruneCase {
+    const char* what;
+    std::vector<std::string> files; // below the product folder; "!name" read-only
+    std::vector<std::string> arguments;
+    std::set<std::string> removed;
+    std::set<std::string> failed;
+    int status;
+};
+
+class WinePrune : public testing::Test {
+  protected:
+    void SetUp() override
+    {
+        ASSERT_NE(wine_prefix, nullptr);
+        ASSERT_TRUE(exists(prune_tool)) << prune_tool;
+        users = wine_prefix->drive_c + "/users";
+    }
+
+    // A user of its own per run: one run's files out of another's way.
+    std::string plant(const std::string& user, const std::vector<std::string>& files)
+    {
+        const std::string root = users + "/" + user + product + "/";
+        spawn({"/bin/rm", "-rf", users + "/" + user}, "root");
+        make_folders(root);
+        for (const std::string& file : files) {
+            const bool read_only = file[0] == '!';
+            const std::string path = root + (read_only ? file.substr(1) : file);
+            if (path.back() == '/') {
+                make_folders(path);
+                continue;
+            }
+            plant_file(path, file);
+            if (read_only) {
+                EXPECT_EQ(chmod(path.c_str(), 0444), 0);
+            }
+        }
+        return users + "/" + user;
+    }
+
+    Outcome prune_as(const std::string& user, const std::string& program,
+                     std::vector<std::string> arguments)
+    {
+        arguments.insert(arguments.begin(), program);
+        return run_under_wine(arguments, user);
+    }
+
+    // A dry run that changes nothing, then the real run removing exactly
+    // what it listed, then the windowless twin over a fresh copy: silent,
+    // the same status, the same tree.
+    void expect_case(const WinePruneCase& c, const std::string& user)
+    {
+        SCOPED_TRACE(c.what);
+        const std::string home = plant(user, c.files);
+        const Tree before = snapshot_tree(home);
+
+        std::vector<std::string> dry = c.arguments;
+        dry.push_back("--dry-run");
+        Outcome listed = prune_as(user, prune_tool, dry);
+        EXPECT_EQ(listed.status, c.status) << listed.out << listed.err;
+        EXPECT_EQ(snapshot_tree(home), before);
+        EXPECT_EQ(named_by(listed.out, "would remove: "), c.removed) << listed.out;
+        EXPECT_EQ(named_by(listed.out, "not removed: "), c.failed) << listed.out;
+
+        Outcome real = prune_as(user, prune_tool, c.arguments);
+        EXPECT_EQ(real.status, c.status) << real.out << real.err;
+        EXPECT_EQ(named_by(real.out, "removed: "), c.removed) << real.out;
+        EXPECT_EQ(named_by(real.out, "not removed: "), c.failed) << real.out;
+        Tree expected = before;
+        for (const std::string& path : c.removed)
+            EXPECT_EQ(expected.erase("Application Data/Orvel/Tessaquorin/" + path), 1u) << path;
+        const Tree after = snapshot_tree(home);
+        EXPECT_EQ(after, expected);
+
+        const std::string twin_home = plant(user, c.files);
+        Outcome quiet = prune_as(user, windowless_prune_tool, c.arguments);
+        EXPECT_EQ(quiet.status, c.status);
+        EXPECT_EQ(quiet.out + quiet.err, "");
+        EXPECT_EQ(snapshot_tree(twin_home), after);
+        spawn({"/bin/rm", "-rf", home}, "root");
+    }
+
+    std::string users;
+};
+
+TEST_F(WinePrune, KeepsTheNewestAndRemovesNothingElse)
+{
+    const std::string fresh = days_ago(1);
+    const std::string month = days_ago(29);
+    const std::string old = days_ago(31);
+    const std::string older = days_ago(400);
+    const WinePruneCase cases[] = {
+        {"the N newest of each folder, the product folder's own among them",
+         {"1001/user_20240101_0000.mdb", "1001/user_20240102_0000.mdb",
+          "1001/user_20231231_2359.mdb", "1001/user_20240103_0000.mdb", "1001/user.mdb",
+          "1002/user_20240201_0000.mdb", "1002/user_20240202_0000.mdb", "user_20230101_0000.mdb",
+          "user_20220101_0000.mdb", "user_20240101_0000.mdb"},
+         {"--keep", "2"},
+         {"1001/user_20231231_2359.mdb", "1001/user_20240101_0000.mdb", "user_20220101_0000.mdb"},
+         {},
+         0},
+        {"--max-age 30: older goes, the newest of each folder stays whatever its age",
+         {"1001/user_" + fresh + ".mdb", "1001/user_" + month + ".mdb", "1001/user_" + old + ".mdb",
+          "1002/user_" + old + ".mdb", "1002/user_" + older + ".mdb"},
+         {"--keep", "10", "--max-age", "30"},
+         {"1001/user_" + old + ".mdb", "1002/user_" + older + ".mdb"},
+         {},
+         0},
+        {"names that only look like archives, a folder named like one, fullwidth digits "
+         "listed as an archive's name",
+         {"1002/user_20240301_0000.mdb", "1002/user_20240101_0000.mdb", "1002/user.mdb",
+          "1002/USER_20200101_0000.MDB", "1002/user_20201301_0000.mdb",
+          "1002/user_20200230_0905.mdb", "1002/user_20200101_2460.mdb",
+          "1002/user_20200101_0000.mdb.bak", "1002/user_20200102_0000.mdb/",
+          // "user_２０２０0101_0000.mdb" lists as user_20200101_0000.mdb, whose look-up
+          // finds USER_20200101_0000.MDB; the other finds nothing.
+          "1002/user_\xef\xbc\x92\xef\xbc\x90\xef\xbc\x92\xef\xbc\x90"
+          "0101_0000.mdb",
+          "1002/user_\xef\xbc\x92\xef\xbc\x90\xef\xbc\x92\xef\xbc\x90"
+          "0103_0000.mdb",
+          "1003./user_20190101_0000.mdb", "1003./user_20190101_0001.mdb",
+          ".hidden/user_20190101_0000.mdb", ".hidden/user_20190101_0001.mdb",
+          "1002/deeper/user_20190101_0000.mdb", "1002/deeper/user_20190101_0001.mdb"},
+         {"--keep", "1"},
+         {"1002/user_20240101_0000.mdb"},
+         {},
+         0},
+        {"a read-only archive is said, status 5, the others go",
+         {"1002/user_20240103_0000.mdb", "1002/user_20240102_0000.mdb",
+          "!1002/user_20240101_0000.mdb", "1002/user_20231201_0000.mdb"},
+         {"--keep", "1"},
+         {"1002/user_20240102_0000.mdb", "1002/user_20231201_0000.mdb"},
+         {"1002/user_20240101_0000.mdb"},
+         5},
+    };
+    int number = 0;
+    for (const WinePruneCase& c : cases)
+        expect_case(c, "prune" + std::to_string(number++));
+}
+
+TEST_F(WinePrune, UsageErrorsRemoveNothing)
+{
+    const std::string home =
+        plant("pruneusage", {"1002/user_20240101_0000.mdb", "1002/user_20240102_0000.mdb"});
+    const Tree before = snapshot_tree(home);
+    const std::vector<std::vector<std::string>> refused = {
+        {}, {"--keep", "0"}, {"--keep", "10000"}, {"--keep", "x"}, {"--max-age", "3"}, {"/keep"}};
+    for (const std::vector<std::string>& arguments : refused) {
+        for (const std::string& program : {prune_tool, windowless_prune_tool}) {
+            Outcome run = prune_as("pruneusage", program, arguments);
+            EXPECT_EQ(run.status, 3) << program;
+            EXPECT_EQ(run.out, "");
+            EXPECT_EQ(run.err.empty(), program == windowless_prune_tool) << run.err;
+        }
+    }
+    EXPECT_EQ(snapshot_tree(home), before);
+    Outcome version = prune_as("pruneusage", prune_tool, {"--version"});
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out, std::string("archive-user-db-prune ") + ARCHIVE_VERSION + "\r\n");
+    Outcome quiet = prune_as("pruneusage", windowless_prune_tool, {"--help"});
+    EXPECT_EQ(quiet.status, 0);
+    EXPECT_EQ(quiet.out + quiet.err, "");
+}
+
+// The zip's deployment of the prune: the Run key, which wineboot runs as
+// Windows does at logon, and the logon task, which Wine's schtasks takes.
+class WinePruneDeployment : public WinePrune {
+  protected:
+    void SetUp() override
+    {
+        WinePrune::SetUp();
+        installed = wine_prefix->drive_c + "/Program Files/archive-user-db";
+        make_folders(installed);
+        write_file(installed + "/archive-user-db-prunew.exe", read_file(windowless_prune_tool));
+    }
+
+    void TearDown() override { spawn({"/bin/rm", "-rf", installed}, "root"); }
+
+    std::string installed;
+};
+
+TEST_F(WinePruneDeployment, TheRunKeyKeepsTheNewestThirtyAtLogonAndIsRemovedAgain)
+{
+    std::vector<std::string> files = {"1002/user.mdb"};
+    for (int day = 1; day <= 28; day++)
+        files.push_back("1002/user_202401" + std::string(day < 10 ? "0" : "") +
+                        std::to_string(day) + "_0000.mdb");
+    for (const char* newest : {"1002/user_20240201_0000.mdb", "1002/user_20240202_0000.mdb",
+                               "1002/user_20240203_0000.mdb", "1002/user_20240204_0000.mdb",
+                               "1002/user_20240205_0000.mdb"})
+        files.push_back(newest);
+    const std::string home = plant("prunelogon", files);
+    const std::string folder = home + product + "/1002/";
+    Outcome imported = run_under_wine(
+        {"reg", "import", z_drive_path_of(deploy + "/install-prune-run-key.reg")}, "root");
+    ASSERT_EQ(imported.status, 0) << imported.err;
+
+    restart_wine_server();
+    Outcome boot = run_under_wine({"wineboot"}, "prunelogon");
+    EXPECT_EQ(boot.status, 0) << boot.err;
+    // The three oldest of 33 go; wineboot starts the entry and does not wait.
+    for (int waited = 0; waited < 100 && exists(folder + "user_20240103_0000.mdb"); waited++)
+        usleep(100 * 1000);
+    for (const char* gone :
+         {"user_20240101_0000.mdb", "user_20240102_0000.mdb", "user_20240103_0000.mdb"})
+        EXPECT_FALSE(exists(folder + gone)) << gone;
+    for (const std::string& file : files) {
+        const bool gone =
+            file.find("user_2024010") != std::string::npos && file <= "1002/user_20240103_0000.mdb";
+        if (!gone) {
+            EXPECT_EQ(read_file(home + product + "/" + file), file) << file;
+        }
+    }
+
+    Outcome removed = run_under_wine(
+        {"reg", "import", z_drive_path_of(deploy + "/remove-prune-run-key.reg")}, "root");
+    EXPECT_EQ(removed.status, 0) << removed.err;
+    Outcome query = run_under_wine(
+        {"reg", "query", "HKLM\\Software\\Microsoft\\Windows\\CurrentVersion\\Run"}, "root");
+    EXPECT_EQ(query.out.find("archive-user-db-prune"), std::string::npos) << query.out;
+    spawn({"/bin/rm", "-rf", home}, "root");
+}
+
+TEST_F(WinePruneDeployment, TheLogonTaskRegistersAndIsRemovedAgain)
+{
+    const std::string task =
+        wine_prefix->drive_c + "/windows/system32/tasks/archive-user-db/Prune at logon";
+    restart_wine_server();
+    Outcome service;
+    for (int attempt = 0; attempt < 5; attempt++) {
+        service = run_under_wine({"net", "start", "schedule"}, "root");
+        if (service.status == 0 || service.out.find("already") != std::string::npos)
+            break;
+        sleep(2);
+    }
+    Outcome registered =
+        run_under_wine({"cmd", "/c", z_drive_path_of(deploy + "/install-prune-task.cmd")}, "root");
+    ASSERT_EQ(registered.status, 0) << registered.out << registered.err;
+    EXPECT_TRUE(exists(task));
+    // Wine's scheduler drops the command; it is read from the definition.
+    const std::string definition = read_file(deploy + "/archive-user-db-prune-task.xml");
+    ASSERT_GE(definition.size(), 2u);
+    EXPECT_EQ(definition.substr(0, 2), "\xff\xfe");
+    std::string text;
+    for (std::size_t i = 2; i + 1 < definition.size(); i += 2)
+        text += definition[i + 1] == '\0' ? definition[i] : '?';
+    for (const char* expected :
+         {"<Command>\"%ProgramFiles%\\archive-user-db\\archive-user-db-prunew.exe\"</Command>",
+          "<Arguments>--keep 30</Arguments>", "<LogonType>InteractiveToken</LogonType>",
+          "<RunLevel>LeastPrivilege</RunLevel>"})
+        EXPECT_NE(text.find(expected), std::string::npos) << expected;
+    Outcome removed =
+        run_under_wine({"cmd", "/c", z_drive_path_of(deploy + "/remove-prune-task.cmd")}, "root");
+    EXPECT_EQ(removed.status, 0) << removed.out << removed.err;
+    EXPECT_FALSE(exists(task));
+}
+
+} // namespace
