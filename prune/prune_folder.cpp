@@ -1,6 +1,5 @@
 #include "prune_folder.h"
 
-#include <cstdio>
 #include <cstring>
 
 #include "archive/archive_name.h"
@@ -85,8 +84,34 @@ static LookUp look_up_exactly(const PathBuffer& path, const char* name, bool fol
     return exact && !more ? look_up_exact : look_up_other;
 }
 
-// One archive the rule lets go: confirmed by its own look-up and its own
-// attributes, then removed (or, in a dry run, only said).
+enum ArchiveCheck { archive_confirmed, archive_not_confirmed, archive_unknown };
+
+// Whether `name`, listed in the folder, is an archive: its own look-up finds
+// exactly that entry, and its own attributes, asked of the name itself (the
+// host's look-up follows a link), show a plain file. `data` is filled when
+// confirmed, `error` when the answer is not known.
+static ArchiveCheck confirm_archive(const PathBuffer& path, const char* name,
+                                    WIN32_FILE_ATTRIBUTE_DATA& data, DWORD& error)
+{
+    switch (look_up_exactly(path, name, false, error)) {
+    case look_up_exact:
+        break;
+    case look_up_other:
+        return archive_not_confirmed;
+    case look_up_failed:
+        return archive_unknown;
+    }
+    if (!GetFileAttributesExA(path.text, GetFileExInfoStandard, &data)) {
+        error = GetLastError();
+        return archive_unknown;
+    }
+    if (is_folder(data.dwFileAttributes) || is_reparse_point(data.dwFileAttributes))
+        return archive_not_confirmed;
+    return archive_confirmed;
+}
+
+// One archive the rule lets go: confirmed again, then removed (or, in a dry
+// run, only said).
 //
 // Race: between the look-up and DeleteFileA another process of this account
 // could put a folder or link in the name's place; DeleteFileA removes no
@@ -100,26 +125,17 @@ static void remove_archive(PruneWalk& walk, const PathBuffer& pattern, FolderLab
         walk.tally.failures++;
         return;
     }
+    WIN32_FILE_ATTRIBUTE_DATA data;
     DWORD error = 0;
-    switch (look_up_exactly(path, name, false, error)) {
-    case look_up_exact:
+    switch (confirm_archive(path, name, data, error)) {
+    case archive_confirmed:
         break;
-    case look_up_other:
+    case archive_not_confirmed:
         report_archive_misaddressed(folder, name);
         return;
-    case look_up_failed:
+    case archive_unknown:
         report_removal_failed(folder, name, error);
         walk.tally.failures++;
-        return;
-    }
-    WIN32_FILE_ATTRIBUTE_DATA data;
-    if (!GetFileAttributesExA(path.text, GetFileExInfoStandard, &data)) {
-        report_removal_failed(folder, name, GetLastError());
-        walk.tally.failures++;
-        return;
-    }
-    if (is_folder(data.dwFileAttributes) || is_reparse_point(data.dwFileAttributes)) {
-        report_archive_misaddressed(folder, name);
         return;
     }
     // DeleteFileA refuses a read-only file: said alike by a dry run.
@@ -140,15 +156,23 @@ static void remove_archive(PruneWalk& walk, const PathBuffer& pattern, FolderLab
     walk.tally.bytes += size;
 }
 
-// "<folder>\*" for a folder's path: the search pattern of its entries.
-static bool compose_folder_pattern(const PathBuffer& folder_path, PathBuffer& pattern)
+// The first listing keeps the stamp of a name listed as an archive's only
+// once the name is confirmed as one, when it would be kept at all: a link or
+// a look-alike among the N kept would let a real archive go. A name whose
+// look-up fails, or whose path would not fit, is kept: that only keeps more.
+static void note_archive(const FolderPass& pass, const char* name, const LocalStamp& stamp)
 {
-    clear_path_buffer(pattern);
-    const int written = std::snprintf(pattern.text, sizeof pattern.text, "%s\\*", folder_path.text);
-    if (written >= 0 && static_cast<std::size_t>(written) < sizeof pattern.text)
-        return true;
-    clear_path_buffer(pattern);
-    return false;
+    NewestStamps& stamps = pass.walk->stamps;
+    const std::uint64_t number = stamp_number(stamp);
+    if (!note_listed_stamp(stamps, number))
+        return;
+    PathBuffer path;
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    DWORD error = 0;
+    if (compose_entry_path(*pass.pattern, name, path) &&
+        confirm_archive(path, name, data, error) == archive_not_confirmed)
+        return;
+    keep_stamp(stamps, number);
 }
 
 // The first listing of a folder decides what goes from it.
@@ -175,7 +199,7 @@ static void prune_subfolder(PruneWalk& walk, const PathBuffer& product_pattern, 
     // not be named: said once for the folder.
     if (!compose_entry_path(product_pattern, name, path) ||
         std::strlen(path.text) + 1 + archive_name_length >= sizeof path.text ||
-        !compose_folder_pattern(path, pattern)) {
+        !compose_search_pattern(path, pattern)) {
         report_folder_passed_over(name, folder_path_too_long);
         return;
     }
@@ -193,6 +217,14 @@ static void prune_subfolder(PruneWalk& walk, const PathBuffer& product_pattern, 
     }
     // The link itself, asked of its own name: the host's listing and look-up
     // follow a link to a folder, as they follow a junction.
+    //
+    // Race: between this look and the last removal below it, another process
+    // of this account could put a junction or link in the folder's place.
+    // The listings and removals then go by the name through it, and archives
+    // of the folder it leads to go by the rule, each still confirmed as a
+    // plain file of exactly its name: nothing the account could not remove
+    // itself, and no other kind of file. The calls here take paths, not a
+    // folder held open, so the window cannot be closed, only named.
     WIN32_FILE_ATTRIBUTE_DATA data;
     if (!GetFileAttributesExA(path.text, GetFileExInfoStandard, &data)) {
         report_folder_look_up_failed(name, GetLastError());
@@ -262,7 +294,7 @@ static ListingEnd list_folder(const FolderPass& pass)
         if (pass.rule != nullptr)
             act_on_entry(pass, entry);
         else if (listed_archive(entry, stamp))
-            note_stamp(pass.walk->stamps, stamp_number(stamp));
+            note_archive(pass, name_of(entry), stamp);
     } while (FindNextFileA(search, &entry));
     end.error = GetLastError();
     FindClose(search);

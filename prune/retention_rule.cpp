@@ -48,11 +48,16 @@ static void sift_down(NewestStamps& stamps)
     }
 }
 
-void note_stamp(NewestStamps& stamps, std::uint64_t stamp)
+bool note_listed_stamp(NewestStamps& stamps, std::uint64_t stamp)
 {
-    // A count past 2^32 archives would only make keep_from rise: saturate.
+    // A count past 2^32 names would only make keep_from rise: saturate.
     if (stamps.seen != UINT32_MAX)
         stamps.seen++;
+    return stamps.held < stamps.keep || stamp > stamps.heap[0];
+}
+
+void keep_stamp(NewestStamps& stamps, std::uint64_t stamp)
+{
     if (stamp > stamps.newest)
         stamps.newest = stamp;
     if (stamps.held < stamps.keep) {
@@ -80,7 +85,9 @@ FolderRule rule_of(const NewestStamps& stamps, bool by_age, const LocalStamp& no
                    std::uint32_t max_age_days)
 {
     FolderRule rule = {};
-    rule.keep_from = stamps.seen > stamps.keep ? stamps.heap[0] : 0;
+    // Only a full heap has a least kept stamp, and only names beyond it can
+    // lie below it.
+    rule.keep_from = stamps.held == stamps.keep && stamps.seen > stamps.held ? stamps.heap[0] : 0;
     rule.newest = stamps.newest;
     rule.by_age = by_age;
     if (by_age) {

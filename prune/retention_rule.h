@@ -13,23 +13,29 @@
 constexpr std::uint32_t keep_limit = 9999;
 constexpr std::uint32_t max_age_limit = 36500; // days, about a hundred years
 
-// The `keep` greatest stamps seen, as a min-heap: the least kept stamp is
-// the first. Duplicates count one each (a look-alike lists under a real
-// archive's name), which only ever keeps more.
+// The `keep` greatest stamps of confirmed archives, as a min-heap: the least
+// kept stamp is the first. Duplicates count one each (a look-alike lists
+// under a real archive's name), which only ever keeps more.
 struct NewestStamps {
     std::uint64_t heap[keep_limit];
     std::uint32_t keep;
     std::uint32_t held;
-    std::uint32_t seen;
-    std::uint64_t newest;
+    std::uint32_t seen;   // every name listed as an archive's
+    std::uint64_t newest; // of the kept, so of the confirmed
 };
 
 void begin_newest_stamps(NewestStamps& stamps, std::uint32_t keep);
-void note_stamp(NewestStamps& stamps, std::uint64_t stamp);
+// Counts a name listed as an archive's. True when its stamp would be kept:
+// the caller then confirms the entry and, if it is an archive, keeps the
+// stamp. A link or a look-alike listed under an archive's name must not
+// take one of the N places, or be the newest that stays: a real archive
+// would go in its stead.
+bool note_listed_stamp(NewestStamps& stamps, std::uint64_t stamp);
+void keep_stamp(NewestStamps& stamps, std::uint64_t stamp);
 
 // What a folder's first listing decided, all the second one needs.
 struct FolderRule {
-    std::uint64_t keep_from; // stamps below this go; 0 when the folder holds at most N
+    std::uint64_t keep_from; // stamps below this go; 0 when nothing lies beyond the N kept
     std::uint64_t newest;    // stays whatever its age
     bool by_age;
     std::uint64_t now_minutes; // the local time now, in minutes of the calendar
