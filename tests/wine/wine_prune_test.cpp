@@ -150,6 +150,15 @@ TEST_F(WinePrune, KeepsTheNewestAndRemovesNothingElse)
          {"1002/user_20240101_0000.mdb"},
          {},
          0},
+        {"fullwidth digits listed as a newer archive's name take none of the N places",
+         {"1002/user_20240101_0000.mdb", "1002/user_20230101_0000.mdb",
+          // "user_２０２５0101_0000.mdb" lists as user_20250101_0000.mdb, which finds nothing.
+          "1002/user_\xef\xbc\x92\xef\xbc\x90\xef\xbc\x92\xef\xbc\x95"
+          "0101_0000.mdb"},
+         {"--keep", "1"},
+         {"1002/user_20230101_0000.mdb"},
+         {},
+         0},
         {"a read-only archive is said, status 5, the others go",
          {"1002/user_20240103_0000.mdb", "1002/user_20240102_0000.mdb",
           "!1002/user_20240101_0000.mdb", "1002/user_20231201_0000.mdb"},
