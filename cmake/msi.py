@@ -120,20 +120,51 @@ def import_table(package, folder, name, text):
         fail("msibuild could not import " + name)
 
 
+def export_table(package, name):
+    """A table as msiinfo exports it: its lines, the three of its header first."""
+    exported = subprocess.run(["msiinfo", "export", package, name], capture_output=True,
+                              text=True)
+    if exported.returncode:
+        fail("msiinfo could not export the %s table" % name)
+    return exported.stdout.split("\n")
+
+
+def remove_older_after_validation(package, folder):
+    """The older version goes right after InstallValidate, as MajorUpgrade's
+    default schedule has it. wixl places RemoveExistingProducts by an order of
+    its own that the custom actions' names change, and after InstallFinalize
+    a downgrade goes through."""
+    lines = export_table(package, "InstallExecuteSequence")
+    rows = {}
+    for i in range(3, len(lines)):
+        fields = lines[i].split("\t")
+        if len(fields) == 3:
+            rows[fields[0]] = i
+    if "RemoveExistingProducts" not in rows or "InstallValidate" not in rows:
+        fail("no RemoveExistingProducts or InstallValidate in the package")
+    after = int(lines[rows["InstallValidate"]].split("\t")[2]) + 1
+    taken = {lines[i].split("\t")[2] for n, i in rows.items() if n != "RemoveExistingProducts"}
+    if str(after) in taken:
+        fail("the sequence number after InstallValidate is taken")
+    fields = lines[rows["RemoveExistingProducts"]].split("\t")
+    fields[2] = str(after)
+    lines[rows["RemoveExistingProducts"]] = "\t".join(fields)
+    import_table(package, folder, "InstallExecuteSequence", "\n".join(lines))
+
+
 def apply_source(package, wxs, folder):
-    """What wixl drops of the source: the code page, the features that stay."""
+    """What wixl drops of the source: the code page, the features that stay,
+    the place of the older version's removal."""
     product = ElementTree.parse(wxs).getroot().find(WIX + "Product")
     codepage = product.get("Codepage")
     if codepage:
         import_table(package, folder, "_ForceCodepage", "\n\n%s\t_ForceCodepage\n" % codepage)
+    if product.find(WIX + "MajorUpgrade") is not None:
+        remove_older_after_validation(package, folder)
     kept = {f.get("Id") for f in product.iter(WIX + "Feature") if f.get("Absent") == "disallow"}
     if not kept:
         return
-    exported = subprocess.run(["msiinfo", "export", package, "Feature"], capture_output=True,
-                              text=True)
-    if exported.returncode:
-        fail("msiinfo could not export the Feature table")
-    lines = exported.stdout.split("\n")
+    lines = export_table(package, "Feature")
     attributes = lines[0].split("\t").index("Attributes")
     for i in range(3, len(lines)):
         fields = lines[i].split("\t")
