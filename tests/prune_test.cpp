@@ -295,6 +295,30 @@ TEST(Prune, SaysWhatItPassesOverOneLineEach)
     EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 5) << run.out;
 }
 
+// An archive's path is at most 127 bytes: a folder whose archives would not
+// fit is passed over whole, and one whose archives end at byte 127 is pruned.
+TEST(Prune, AFolderWhoseArchivesWouldNotFitIsPassedOver)
+{
+    TempFolder temp;
+    reset_fake_identity(temp.path);
+    const std::string root = temp.path + "/" + product + "/";
+    const std::size_t room = 127 - root.size() - 1 - std::strlen("user_20240101_0000.mdb");
+    ASSERT_GT(room, 0u) << root;
+    const std::string fits(room, 'f');
+    const std::string too_long(room + 1, 't');
+    plant_layout(root, joined({archives_in(fits + "/", {"20240101_0000", "20240102_0000"}),
+                               archives_in(too_long + "/", {"20240101_0000", "20240102_0000"})}));
+    const Tree before = snapshot_tree(temp.path);
+    Outcome run = run_entry_captured(console_prune, "archive-user-db-prune", {"--keep", "1"});
+    EXPECT_EQ(run.status, 0) << run.out;
+    EXPECT_EQ(snapshot_tree(temp.path),
+              without(before, product + "/", {fits + "/user_20240101_0000.mdb"}));
+    EXPECT_NE(run.out.find("folder passed over: " + too_long +
+                           " (its archives' paths would be longer than 127 bytes)\n"),
+              std::string::npos)
+        << run.out;
+}
+
 // A listing cut short may hide newer archives: nothing goes from that folder.
 // A second listing cut short has removed only what the first allowed.
 TEST(Prune, AFolderIsActedOnOnlyAfterItsListingEnded)
