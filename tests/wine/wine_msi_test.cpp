@@ -70,6 +70,21 @@ class WineMsi : public WineEndToEnd {
         return run_under_wine(arguments, "root");
     }
 
+    // This version installed with `install`, then the next one over it with
+    // `upgrade`; the upgrade's outcome.
+    static Outcome install_then_upgrade(const std::vector<std::string>& install,
+                                        const std::vector<std::string>& upgrade)
+    {
+        std::vector<std::string> first = {"/i", z_drive_path_of(msi)};
+        first.insert(first.end(), install.begin(), install.end());
+        Outcome installed = msiexec(first);
+        if (installed.status != 0)
+            return installed;
+        std::vector<std::string> second = {"/i", z_drive_path_of(next_msi)};
+        second.insert(second.end(), upgrade.begin(), upgrade.end());
+        return msiexec(second);
+    }
+
     // Where a folder of the Windows side ("C:\\x\\y\\") lies on this one.
     std::string host_folder_of(const std::string& windows) const
     {
@@ -244,13 +259,7 @@ TEST_F(WineMsi, UpgradesAsAskedAndRefusesADowngrade)
 
     for (const UpgradeCase& c : cases) {
         SCOPED_TRACE(c.what);
-        std::vector<std::string> install = {"/i", z_drive_path_of(msi)};
-        install.insert(install.end(), c.install.begin(), c.install.end());
-        ASSERT_EQ(msiexec(install).status, 0);
-
-        std::vector<std::string> upgrade = {"/i", z_drive_path_of(next_msi)};
-        upgrade.insert(upgrade.end(), c.upgrade.begin(), c.upgrade.end());
-        Outcome upgraded = msiexec(upgrade);
+        Outcome upgraded = install_then_upgrade(c.install, c.upgrade);
         ASSERT_EQ(upgraded.status, 0) << upgraded.out << upgraded.err;
         const std::vector<std::string> newer = entry_of(ARCHIVE_NEXT_VERSION, c.folder);
         EXPECT_EQ(product_entries(), newer) << "not one entry, of the newer version";
@@ -397,12 +406,7 @@ TEST_F(WineMsi, PruneAtLogonKeepsItsValuesAcrossAnUpgradeAndPrunesAtLogon)
     EXPECT_EQ(remove_older, validate + 1) << "InstallValidate at " << validate;
     for (const KeptCase& c : cases) {
         SCOPED_TRACE(c.what);
-        std::vector<std::string> install = {"/i", z_drive_path_of(msi)};
-        install.insert(install.end(), c.install.begin(), c.install.end());
-        ASSERT_EQ(msiexec(install).status, 0);
-        std::vector<std::string> upgrade = {"/i", z_drive_path_of(next_msi)};
-        upgrade.insert(upgrade.end(), c.upgrade.begin(), c.upgrade.end());
-        Outcome upgraded = msiexec(upgrade);
+        Outcome upgraded = install_then_upgrade(c.install, c.upgrade);
         ASSERT_EQ(upgraded.status, 0) << upgraded.out << upgraded.err;
         EXPECT_EQ(run_entry("archive-user-db-prune"), c.prune_entry);
         EXPECT_EQ(run_entry(), c.run_entry_expected);
