@@ -7,7 +7,7 @@
 #include "identity_query.h"
 #include "windows_names.h"
 
-static void read_local_stamp(LocalStamp& stamp)
+void read_local_stamp(LocalStamp& stamp)
 {
     SYSTEMTIME now;
     GetLocalTime(&now);

@@ -48,4 +48,8 @@ void plan_product_folder(ArchivePlan& plan);
 // the fields after it stay cleared.
 void plan_archive(ArchivePlan& plan);
 
+// The local time now, to the minute, as an archive's name carries it; not
+// necessarily a calendar moment (is_calendar_stamp says).
+void read_local_stamp(LocalStamp& stamp);
+
 #endif

@@ -4,6 +4,7 @@
 
 #include "../platform/platform.h"
 #include "archive_paths.h"
+#include "exact_look_up.h"
 #include "name_order.h"
 #include "twin_watch.h"
 #include "windows_names.h"
@@ -49,21 +50,9 @@ static bool is_candidate(const WIN32_FIND_DATAA& entry)
     return entry.cFileName[0] != '.' && (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
-// An entry's name, terminated even if the platform failed to terminate it.
-static const char* name_of(WIN32_FIND_DATAA& entry)
-{
-    entry.cFileName[sizeof entry.cFileName - 1] = '\0';
-    return entry.cFileName;
-}
-
 static bool is_end_of_listing(DWORD error)
 {
     return error == ERROR_NO_MORE_FILES;
-}
-
-static bool is_missing(DWORD error)
-{
-    return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
 }
 
 // A second listing counts the entries Windows reads as `name`, apart from
@@ -112,21 +101,17 @@ static SelectionOutcome confirm_address(const PathBuffer& search_pattern, const 
     PathBuffer path;
     if (!compose_entry_path(search_pattern, name, path))
         return selection_chosen;
-    WIN32_FIND_DATAA entry;
-    std::memset(&entry, 0, sizeof entry);
-    HANDLE search = FindFirstFileA(path.text, &entry);
-    if (search == INVALID_HANDLE_VALUE) {
-        error = GetLastError();
-        return is_missing(error) ? selection_name_misaddressed : selection_look_up_failed;
+    DWORD attributes = 0;
+    switch (look_up_exactly(path, name, attributes, error)) {
+    case look_up_exact:
+        return (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? selection_chosen
+                                                            : selection_name_misaddressed;
+    case look_up_other:
+        return selection_name_misaddressed;
+    case look_up_failed:
+        break;
     }
-    bool exact = is_candidate(entry) && names_are_equal(name_of(entry), name);
-    bool more = FindNextFileA(search, &entry) != FALSE;
-    error = more ? 0 : GetLastError();
-    FindClose(search);
-    if (!more && !is_end_of_listing(error))
-        return selection_look_up_failed;
-    error = 0;
-    return exact && !more ? selection_chosen : selection_name_misaddressed;
+    return selection_look_up_failed;
 }
 
 static bool refuse(SelectionReport& report, SelectionOutcome why, PathBuffer& best_name)

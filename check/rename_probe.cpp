@@ -1,11 +1,7 @@
 #include "rename_probe.h"
 
+#include "archive/exact_look_up.h"
 #include "platform/platform.h"
-
-static bool is_missing(DWORD error)
-{
-    return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
-}
 
 static void probe_database(const char* path, RenameProspect& prospect)
 {

@@ -4,13 +4,9 @@
 
 #include "archive/archive_name.h"
 #include "archive/archive_paths.h"
+#include "archive/exact_look_up.h"
 #include "archive/windows_names.h"
 #include "platform/platform.h"
-
-static bool is_missing(DWORD error)
-{
-    return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
-}
 
 static bool is_folder(DWORD attributes)
 {
@@ -20,13 +16,6 @@ static bool is_folder(DWORD attributes)
 static bool is_reparse_point(DWORD attributes)
 {
     return (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
-}
-
-// An entry's name, terminated even if the platform failed to terminate it.
-static const char* name_of(WIN32_FIND_DATAA& entry)
-{
-    entry.cFileName[sizeof entry.cFileName - 1] = '\0';
-    return entry.cFileName;
 }
 
 // A listed entry that may be an archive: not a folder, not a link as far as
@@ -56,32 +45,19 @@ struct FolderPass {
 // Lists the folder to its end, each entry to the pass.
 static ListingEnd list_folder(const FolderPass& pass);
 
-enum LookUp { look_up_exact, look_up_other, look_up_failed };
-
 // Whether `path`, looked up by itself, finds exactly the listed entry: one
 // entry, of the kind wanted, no reparse point, named byte for byte `name`.
 // Windows' look-up reads a name as the listing did not: a look-alike listed
 // as "user_20240101_0000.mdb" finds "USER_20240101_0000.MDB" beside it, and
 // a removal by the listed name would remove that.
-static LookUp look_up_exactly(const PathBuffer& path, const char* name, bool folder, DWORD& error)
+static ExactLookUp look_up_listed(const PathBuffer& path, const char* name, bool folder,
+                                  DWORD& error)
 {
-    WIN32_FIND_DATAA entry;
-    std::memset(&entry, 0, sizeof entry);
-    HANDLE search = FindFirstFileA(path.text, &entry);
-    if (search == INVALID_HANDLE_VALUE) {
-        error = GetLastError();
-        return is_missing(error) ? look_up_other : look_up_failed;
-    }
-    const bool exact = is_folder(entry.dwFileAttributes) == folder &&
-                       !is_reparse_point(entry.dwFileAttributes) &&
-                       std::strcmp(name_of(entry), name) == 0;
-    const bool more = FindNextFileA(search, &entry) != FALSE;
-    error = more ? 0 : GetLastError();
-    FindClose(search);
-    if (!more && error != ERROR_NO_MORE_FILES)
-        return look_up_failed;
-    error = 0;
-    return exact && !more ? look_up_exact : look_up_other;
+    DWORD attributes = 0;
+    const ExactLookUp found = look_up_exactly(path, name, attributes, error);
+    if (found == look_up_exact && (is_folder(attributes) != folder || is_reparse_point(attributes)))
+        return look_up_other;
+    return found;
 }
 
 enum ArchiveCheck { archive_confirmed, archive_not_confirmed, archive_unknown };
@@ -93,7 +69,7 @@ enum ArchiveCheck { archive_confirmed, archive_not_confirmed, archive_unknown };
 static ArchiveCheck confirm_archive(const PathBuffer& path, const char* name,
                                     WIN32_FILE_ATTRIBUTE_DATA& data, DWORD& error)
 {
-    switch (look_up_exactly(path, name, false, error)) {
+    switch (look_up_listed(path, name, false, error)) {
     case look_up_exact:
         break;
     case look_up_other:
@@ -204,7 +180,7 @@ static void prune_subfolder(PruneWalk& walk, const PathBuffer& product_pattern, 
         return;
     }
     DWORD error = 0;
-    switch (look_up_exactly(path, name, true, error)) {
+    switch (look_up_listed(path, name, true, error)) {
     case look_up_exact:
         break;
     case look_up_other:

@@ -11,18 +11,6 @@
 // its stack.
 static PruneWalk walk;
 
-static bool read_clock(LocalStamp& now)
-{
-    SYSTEMTIME clock;
-    GetLocalTime(&clock);
-    now.year = clock.wYear;
-    now.month = clock.wMonth;
-    now.day = clock.wDay;
-    now.hour = clock.wHour;
-    now.minute = clock.wMinute;
-    return is_calendar_stamp(now);
-}
-
 static int prune_archives()
 {
     ArchivePlan plan;
@@ -32,7 +20,8 @@ static int prune_archives()
         return prune_stopped;
     }
     if (walk.options.max_age_days != 0) {
-        walk.by_age = read_clock(walk.now);
+        read_local_stamp(walk.now);
+        walk.by_age = is_calendar_stamp(walk.now);
         if (!walk.by_age)
             report_age_without_clock();
     }

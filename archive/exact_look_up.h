@@ -1,0 +1,30 @@
+// An entry of a listing looked up again by its own path. The ANSI listing
+// may show a name through a look-alike ("zzO" for "zzΩ", "2" for a fullwidth
+// digit), and Windows' look-up reads a name without regard to letter case:
+// only a look-up that finds one entry, named byte for byte as listed, says
+// that the listed name addresses the listed entry.
+#ifndef ARCHIVE_EXACT_LOOK_UP_H
+#define ARCHIVE_EXACT_LOOK_UP_H
+
+#include "../platform/platform.h"
+#include "path_buffer.h"
+
+enum ExactLookUp {
+    look_up_exact, // one entry, named byte for byte as asked
+    look_up_other, // another entry, more than one, or none
+    look_up_failed // the look-up itself failed; `error` says why
+};
+
+// Whether the platform's error says that nothing is there.
+bool is_missing(DWORD error);
+
+// An entry's name, terminated even if the platform failed to terminate it.
+const char* name_of(WIN32_FIND_DATAA& entry);
+
+// Looks `path` (no wildcard) up by itself and compares what it finds with
+// `name`. `attributes` are the found entry's when the answer is exact, for
+// the caller to judge its kind.
+ExactLookUp look_up_exactly(const PathBuffer& path, const char* name, DWORD& attributes,
+                            DWORD& error);
+
+#endif
