@@ -299,18 +299,7 @@ TEST_F(WineDeployment, TheLogonTaskRegistersAndIsRemovedAgain)
 {
     const std::string task =
         wine_prefix->drive_c + "/windows/system32/tasks/archive-user-db/At logon";
-    // A prefix that is still settling after its creation holds the service
-    // database locked: start the scheduler on a fresh server, retrying.
-    restart_wine_server();
-    Outcome service;
-    for (int attempt = 0; attempt < 5; attempt++) {
-        service = run_under_wine({"net", "start", "schedule"}, "root");
-        if (service.status == 0 || service.out.find("already") != std::string::npos)
-            break;
-        sleep(2);
-    }
-    ASSERT_TRUE(service.status == 0 || service.out.find("already") != std::string::npos)
-        << service.out << service.err;
+    ASSERT_TRUE(start_task_scheduler());
 
     Outcome installed_task =
         run_under_wine({"cmd", "/c", z_drive_path_of(deploy + "/install-task.cmd")}, "root");
@@ -324,14 +313,8 @@ TEST_F(WineDeployment, TheLogonTaskRegistersAndIsRemovedAgain)
                                  "<ExecutionTimeLimit>PT1M</ExecutionTimeLimit>"})
         EXPECT_NE(registered.find(expected), std::string::npos) << expected << "\n" << registered;
 
-    // What Wine does not keep, read from the definition itself: UTF-16 with
-    // its byte order mark, as Task Scheduler expects.
-    const std::string definition = read_file(deploy + "/archive-user-db-task.xml");
-    ASSERT_GE(definition.size(), 2u);
-    EXPECT_EQ(definition.substr(0, 2), "\xff\xfe");
-    std::string text;
-    for (std::size_t i = 2; i + 1 < definition.size(); i += 2)
-        text += definition[i + 1] == '\0' ? definition[i] : '?';
+    // What Wine does not keep, read from the definition itself.
+    const std::string text = task_definition_text("archive-user-db-task.xml");
     for (const char* expected :
          {"<LogonTrigger>", "<GroupId>S-1-5-32-545</GroupId>",
           "<LogonType>InteractiveToken</LogonType>", "<RunLevel>LeastPrivilege</RunLevel>",

@@ -259,25 +259,13 @@ TEST_F(WinePruneDeployment, TheLogonTaskRegistersAndIsRemovedAgain)
 {
     const std::string task =
         wine_prefix->drive_c + "/windows/system32/tasks/archive-user-db/Prune at logon";
-    restart_wine_server();
-    Outcome service;
-    for (int attempt = 0; attempt < 5; attempt++) {
-        service = run_under_wine({"net", "start", "schedule"}, "root");
-        if (service.status == 0 || service.out.find("already") != std::string::npos)
-            break;
-        sleep(2);
-    }
+    ASSERT_TRUE(start_task_scheduler());
     Outcome registered =
         run_under_wine({"cmd", "/c", z_drive_path_of(deploy + "/install-prune-task.cmd")}, "root");
     ASSERT_EQ(registered.status, 0) << registered.out << registered.err;
     EXPECT_TRUE(exists(task));
     // Wine's scheduler drops the command; it is read from the definition.
-    const std::string definition = read_file(deploy + "/archive-user-db-prune-task.xml");
-    ASSERT_GE(definition.size(), 2u);
-    EXPECT_EQ(definition.substr(0, 2), "\xff\xfe");
-    std::string text;
-    for (std::size_t i = 2; i + 1 < definition.size(); i += 2)
-        text += definition[i + 1] == '\0' ? definition[i] : '?';
+    const std::string text = task_definition_text("archive-user-db-prune-task.xml");
     for (const char* expected :
          {"<Command>\"%ProgramFiles%\\archive-user-db\\archive-user-db-prunew.exe\"</Command>",
           "<Arguments>--keep 30</Arguments>", "<LogonType>InteractiveToken</LogonType>",
