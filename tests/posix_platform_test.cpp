@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -303,6 +304,52 @@ TEST(PosixDirectorySearch, FailsWhereThereIsNothingToList)
         WIN32_FIND_DATAA entry;
         EXPECT_EQ(FindFirstFileA(pattern.c_str(), &entry), INVALID_HANDLE_VALUE);
     }
+}
+
+// The listing reads the kernel's records itself, 64 KiB at a time: names of
+// the longest length the host allows (255 bytes, a record of 280 bytes), of
+// 127 and 128 bytes and of a few bytes, more than one read's worth, so that
+// reads end beside records of each size. Each comes back whole, once.
+TEST(PosixDirectorySearch, ListsNamesOfEveryLengthAcrossManyReads)
+{
+    TempFolder temp;
+    make_folders(temp.path + "/product");
+    std::set<std::string> made = {".", ".."};
+    std::set<std::string> made_folders = {".", ".."};
+    for (int i = 0; i < 700; i++) {
+        char tail[8];
+        std::snprintf(tail, sizeof tail, "%04d", i);
+        const std::size_t lengths[] = {255, 254, 5 + static_cast<std::size_t>(i % 7), 127, 128};
+        const std::string name =
+            std::string(lengths[i % 5] - 4, static_cast<char>('a' + i % 26)) + tail;
+        if (i % 3 == 0) {
+            make_folders(temp.path + "/product/" + name);
+            made_folders.insert(name);
+        } else {
+            write_file(temp.path + "/product/" + name, "x");
+        }
+        made.insert(name);
+    }
+    ASSERT_EQ(made.size(), 702u);
+
+    std::set<std::string> folders;
+    std::size_t delivered = 0;
+    WIN32_FIND_DATAA entry;
+    HANDLE search = FindFirstFileA((temp.path + "/product\\*").c_str(), &entry);
+    ASSERT_NE(search, INVALID_HANDLE_VALUE);
+    std::set<std::string> names;
+    do {
+        ASSERT_NE(std::memchr(entry.cFileName, '\0', sizeof entry.cFileName), nullptr);
+        names.insert(entry.cFileName);
+        if ((entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
+            folders.insert(entry.cFileName);
+        delivered++;
+    } while (FindNextFileA(search, &entry));
+    EXPECT_EQ(GetLastError(), ERROR_NO_MORE_FILES);
+    EXPECT_NE(FindClose(search), FALSE);
+    EXPECT_EQ(delivered, made.size());
+    EXPECT_EQ(names, made);
+    EXPECT_EQ(folders, made_folders);
 }
 
 // A pattern without wildcards looks up that one name, as Windows does; the

@@ -139,8 +139,15 @@ static HANDLE look_up(const char* path, WIN32_FIND_DATAA* entry)
             SetLastError(ERROR_FILE_NOT_FOUND);
         return INVALID_HANDLE_VALUE;
     }
+    // The host's own names fit (NAME_MAX), but the last component of a path
+    // that lstat took is only as short as the file system checks it.
+    const std::size_t length = std::strlen(name);
+    if (length >= sizeof entry->cFileName) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return INVALID_HANDLE_VALUE;
+    }
     std::memset(entry, 0, sizeof *entry);
-    std::memcpy(entry->cFileName, name, std::strlen(name));
+    std::memcpy(entry->cFileName, name, length);
     unsigned char type = S_ISDIR(status.st_mode)   ? DT_DIR
                          : S_ISLNK(status.st_mode) ? DT_LNK
                                                    : DT_REG;
