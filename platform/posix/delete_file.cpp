@@ -21,9 +21,7 @@ BOOL DeleteFileA(const char* path)
     }
     struct stat status;
     if (lstat(host, &status) != 0) {
-        set_last_error_from_errno(errno);
-        if (errno == ENOENT)
-            SetLastError(ERROR_FILE_NOT_FOUND);
+        set_last_error_for_entry(errno);
         return FALSE;
     }
     if (S_ISDIR(status.st_mode) || (S_ISREG(status.st_mode) && (status.st_mode & S_IWUSR) == 0)) {

@@ -134,9 +134,7 @@ static HANDLE look_up(const char* path, WIN32_FIND_DATAA* entry)
     const char* name = slash != nullptr ? slash + 1 : path;
     struct stat status;
     if (lstat(path, &status) != 0) {
-        set_last_error_from_errno(errno);
-        if (errno == ENOENT)
-            SetLastError(ERROR_FILE_NOT_FOUND);
+        set_last_error_for_entry(errno);
         return INVALID_HANDLE_VALUE;
     }
     // The host's own names fit (NAME_MAX), but the last component of a path

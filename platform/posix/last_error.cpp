@@ -53,3 +53,8 @@ void set_last_error_from_errno(int error)
 {
     SetLastError(windows_error_of(error));
 }
+
+void set_last_error_for_entry(int error)
+{
+    SetLastError(error == ENOENT ? ERROR_FILE_NOT_FOUND : windows_error_of(error));
+}
