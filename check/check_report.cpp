@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "check_words.h"
-#include "report_output.h"
+#include "common/report_output.h"
 #include "shown_path.h"
 
 static void report_product_folder(const ArchivePlan& plan)

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "archive_version.h"
-#include "check/report_output.h"
+#include "common/report_output.h"
 
 static bool silent_report = false;
 
