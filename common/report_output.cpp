@@ -1,34 +1,54 @@
 #include "report_output.h"
 
+#include <cstring>
+
+#include "exact_conversion.h"
 #include "platform/platform.h"
+#include "words.h"
 
 constexpr std::size_t line_room = 512;
-// A line end in a piece is written as a four-byte escape: room for every
-// byte to be one, so that the limit is the pieces' own bytes.
-constexpr std::size_t escaped_room = 4 * line_room;
+// The words of one line, in units: the longest line of any table is far
+// shorter, and one that is not is refused, never cut.
+constexpr std::size_t words_room = 1024;
+// The pieces and the words' runs between them.
+constexpr std::size_t segment_room = 32;
 
-// Windows text files end their lines in CR LF; Linux ones in LF. A Windows
-// console shows the tool's ANSI bytes as the characters the code page gives
-// them; a host terminal reads the bytes themselves, as UTF-8.
+// Windows text files end their lines in CR LF; Linux ones in LF. Names are
+// the tool's ANSI bytes, which a Windows console shows as the characters the
+// code page gives them, and redirected words are written in the same code
+// page. A host terminal reads the bytes themselves as UTF-8, and the host's
+// words are UTF-8 wherever they go.
 #ifdef _WIN32
 static const char line_end[] = "\r\n";
-static const DWORD shown_code_page = CP_ACP;
+static const UINT names_code_page = CP_ACP;
 #else
 static const char line_end[] = "\n";
-static const DWORD shown_code_page = CP_UTF8;
+static const UINT names_code_page = CP_UTF8;
 #endif
 constexpr std::size_t line_end_length = sizeof line_end - 1;
 
-// Each byte may become a four-character escape.
-constexpr std::size_t wide_room = 4 * escaped_room + line_end_length;
+// On a console each byte of a piece may become a four-character escape;
+// elsewhere a line end in a piece becomes a four-byte one, and a unit of
+// the words at most three bytes.
+constexpr std::size_t wide_room = words_room + 4 * line_room + line_end_length;
+constexpr std::size_t byte_room = 3 * words_room + 4 * line_room + line_end_length;
 
 static bool output_lost = false;
 static DWORD output_error = 0;
 
-void begin_output()
+static WORD chosen_language = english_words;
+// For each stream that is no console, the language its lines are written
+// in, decided at its first line.
+static WORD redirected_language[2];
+static bool redirected_language_known[2];
+
+void begin_output(bool english)
 {
     output_lost = false;
     output_error = 0;
+    chosen_language = chosen_words(english);
+    redirected_language_known[standard_output] = false;
+    redirected_language_known[standard_error] = false;
 }
 
 bool standard_output_lost(std::uint32_t& error)
@@ -45,6 +65,89 @@ static void note_loss(OutputStream stream, DWORD error)
     output_error = error;
 }
 
+// One run of a line: the words' units between two pieces, or a piece.
+struct Segment {
+    const WCHAR* words; // nullptr: the segment is `piece`
+    std::size_t length;
+    const char* piece;
+};
+
+struct LineSegments {
+    Segment segments[segment_room];
+    std::size_t count;
+    std::size_t piece_bytes;
+    std::size_t word_units;
+};
+
+static bool is_line_end(WCHAR value)
+{
+    return value == '\n' || value == '\r';
+}
+
+static bool add_words(LineSegments& line, const WCHAR* words, std::size_t length)
+{
+    if (length == 0)
+        return true;
+    for (std::size_t at = 0; at < length; at++) {
+        if (is_line_end(words[at]))
+            return false;
+    }
+    if (line.count == segment_room || length > words_room - line.word_units)
+        return false;
+    line.segments[line.count++] = {words, length, nullptr};
+    line.word_units += length;
+    return true;
+}
+
+static bool add_piece(LineSegments& line, const char* piece)
+{
+    if (line.count == segment_room)
+        return false;
+    line.segments[line.count++] = {nullptr, 0, piece};
+    line.piece_bytes += std::strlen(piece);
+    return true;
+}
+
+// The words' runs with the pieces their placeholders name in between.
+static bool split_words(const WCHAR* words, std::size_t length,
+                        std::initializer_list<const char*> pieces, LineSegments& line)
+{
+    line.count = 0;
+    line.piece_bytes = 0;
+    line.word_units = 0;
+    std::size_t from = 0;
+    for (std::size_t at = 0; at + 1 < length; at++) {
+        if (words[at] != '%')
+            continue;
+        const WCHAR next = words[at + 1];
+        if (next == '%') {
+            if (!add_words(line, words + from, at + 1 - from))
+                return false;
+            from = at + 2;
+            at++;
+        } else if (next >= '1' && next <= '9') {
+            const std::size_t index = static_cast<std::size_t>(next - '1');
+            if (index >= pieces.size() || !add_words(line, words + from, at - from) ||
+                !add_piece(line, pieces.begin()[index]))
+                return false;
+            from = at + 2;
+            at++;
+        }
+    }
+    return from >= length || add_words(line, words + from, length - from);
+}
+
+static bool pieces_only(std::initializer_list<const char*> pieces, LineSegments& line)
+{
+    line.count = 0;
+    line.piece_bytes = 0;
+    line.word_units = 0;
+    bool added = true;
+    for (const char* piece : pieces)
+        added = added && add_piece(line, piece);
+    return added;
+}
+
 static bool is_control(WCHAR character)
 {
     return character < 0x20 || (character >= 0x7F && character <= 0x9F);
@@ -59,20 +162,19 @@ static void append_escape(unsigned char value, WCHAR* wide, std::size_t& length)
     wide[length++] = static_cast<WCHAR>(digits[value & 0xF]);
 }
 
-// The characters a console is to show for `text`: each character that is no
-// control character as itself, every other byte as an escape. A character
-// is the shortest run of bytes the code page decodes; a byte that begins
-// none is escaped alone.
-static std::size_t shown_characters(const char* text, std::size_t length, WCHAR* wide)
+// The characters a console is to show for `text`, after `shown` of them:
+// each character that is no control character as itself, every other byte
+// as an escape. A character is the shortest run of bytes the code page
+// decodes; a byte that begins none is escaped alone.
+static void append_shown(const char* text, std::size_t length, WCHAR* wide, std::size_t& shown)
 {
-    std::size_t shown = 0;
     std::size_t at = 0;
     while (at < length) {
         WCHAR decoded[2];
         int count = 0;
         std::size_t size = 1;
         for (; size <= 4 && at + size <= length && count <= 0; size++)
-            count = MultiByteToWideChar(shown_code_page, MB_ERR_INVALID_CHARS, text + at,
+            count = MultiByteToWideChar(names_code_page, MB_ERR_INVALID_CHARS, text + at,
                                         static_cast<int>(size), decoded, 2);
         size--;
         if (count <= 0 || (count == 1 && is_control(decoded[0]))) {
@@ -86,13 +188,21 @@ static std::size_t shown_characters(const char* text, std::size_t length, WCHAR*
             wide[shown++] = decoded[i];
         at += size;
     }
-    return shown;
 }
 
-static bool write_to_console(HANDLE console, const char* text, std::size_t length)
+static bool write_to_console(HANDLE console, const LineSegments& line)
 {
     WCHAR wide[wide_room];
-    std::size_t shown = shown_characters(text, length, wide);
+    std::size_t shown = 0;
+    for (std::size_t i = 0; i < line.count; i++) {
+        const Segment& segment = line.segments[i];
+        if (segment.words == nullptr) {
+            append_shown(segment.piece, std::strlen(segment.piece), wide, shown);
+            continue;
+        }
+        std::memcpy(wide + shown, segment.words, segment.length * sizeof(WCHAR));
+        shown += segment.length;
+    }
     for (std::size_t i = 0; i < line_end_length; i++)
         wide[shown++] = static_cast<WCHAR>(line_end[i]);
     DWORD written = 0;
@@ -100,66 +210,135 @@ static bool write_to_console(HANDLE console, const char* text, std::size_t lengt
            written == static_cast<DWORD>(shown);
 }
 
-static bool write_bytes(HANDLE file, const char* text, std::size_t length)
+// A line end inside a piece (a name no Windows file can bear, listed on the
+// host) would split one fact into two lines, and could forge the next one:
+// it is escaped wherever the line goes.
+static void append_piece_bytes(const char* piece, char* bytes, std::size_t& length)
 {
+    static const char digits[] = "0123456789abcdef";
+    for (const char* next = piece; *next != '\0'; next++) {
+        if (!is_line_end(static_cast<WCHAR>(*next))) {
+            bytes[length++] = *next;
+            continue;
+        }
+        bytes[length++] = '\\';
+        bytes[length++] = 'x';
+        bytes[length++] = '0';
+        bytes[length++] = digits[*next & 0xF];
+    }
+}
+
+static bool write_bytes(HANDLE file, const LineSegments& line)
+{
+    char bytes[byte_room];
+    std::size_t length = 0;
+    for (std::size_t i = 0; i < line.count; i++) {
+        const Segment& segment = line.segments[i];
+        if (segment.words == nullptr) {
+            append_piece_bytes(segment.piece, bytes, length);
+            continue;
+        }
+        const int converted =
+            convert_exactly(names_code_page, segment.words, static_cast<int>(segment.length),
+                            bytes + length, static_cast<int>(byte_room - line_end_length - length));
+        if (converted <= 0) {
+            SetLastError(ERROR_NO_UNICODE_TRANSLATION);
+            return false;
+        }
+        length += static_cast<std::size_t>(converted);
+    }
+    for (std::size_t i = 0; i < line_end_length; i++)
+        bytes[length++] = line_end[i];
     DWORD written = 0;
-    return WriteFile(file, text, static_cast<DWORD>(length), &written, nullptr) &&
+    return WriteFile(file, bytes, static_cast<DWORD>(length), &written, nullptr) &&
            written == length;
 }
 
-// `length` bytes of a line, without its end, to the stream.
-static bool write_text(OutputStream stream, char* line, std::size_t length)
+// Where a stream's lines go: a console, or bytes to a file or pipe.
+struct Destination {
+    HANDLE handle;
+    bool console;
+};
+
+static bool destination_of(OutputStream stream, Destination& destination)
 {
-    HANDLE handle = GetStdHandle(stream == standard_output ? STD_OUTPUT_HANDLE : STD_ERROR_HANDLE);
-    if (handle == INVALID_HANDLE_VALUE || handle == nullptr) {
-        note_loss(stream, handle == nullptr ? ERROR_INVALID_HANDLE : GetLastError());
+    destination.handle =
+        GetStdHandle(stream == standard_output ? STD_OUTPUT_HANDLE : STD_ERROR_HANDLE);
+    if (destination.handle == INVALID_HANDLE_VALUE || destination.handle == nullptr) {
+        note_loss(stream, destination.handle == nullptr ? ERROR_INVALID_HANDLE : GetLastError());
         return false;
     }
     DWORD mode = 0;
-    bool written = false;
-    if (GetConsoleMode(handle, &mode)) {
-        written = write_to_console(handle, line, length);
-    } else {
-        for (std::size_t i = 0; i < line_end_length; i++)
-            line[length + i] = line_end[i];
-        written = write_bytes(handle, line, length + line_end_length);
+    destination.console = GetConsoleMode(destination.handle, &mode) != FALSE;
+    return true;
+}
+
+static WORD language_of(OutputStream stream, const Destination& destination)
+{
+    if (destination.console)
+        return chosen_language;
+    if (!redirected_language_known[stream]) {
+        redirected_language[stream] = words_convert_exactly(chosen_language, names_code_page)
+                                          ? chosen_language
+                                          : english_words;
+        redirected_language_known[stream] = true;
     }
+    return redirected_language[stream];
+}
+
+static bool write_segments(OutputStream stream, const Destination& destination, bool split,
+                           const LineSegments& line)
+{
+    if (!split || line.piece_bytes >= line_room) {
+        note_loss(stream, ERROR_INSUFFICIENT_BUFFER);
+        return false;
+    }
+    const bool written = destination.console ? write_to_console(destination.handle, line)
+                                             : write_bytes(destination.handle, line);
     if (!written)
         note_loss(stream, GetLastError());
     return written;
 }
 
-// A line end inside a piece (a name no Windows file can bear, listed on the
-// host) would split one fact into two lines, and could forge the next one:
-// it is escaped wherever the line goes.
-static bool is_line_end(char value)
-{
-    return value == '\n' || value == '\r';
-}
-
 bool write_line(OutputStream stream, std::initializer_list<const char*> pieces)
 {
-    static const char digits[] = "0123456789abcdef";
-    char line[escaped_room + line_end_length];
-    std::size_t length = 0;
-    std::size_t bytes = 0;
-    for (const char* piece : pieces) {
-        for (const char* next = piece; *next != '\0'; next++) {
-            if (++bytes >= line_room) {
-                note_loss(stream, ERROR_INSUFFICIENT_BUFFER);
-                return false;
-            }
-            if (!is_line_end(*next)) {
-                line[length++] = *next;
-                continue;
-            }
-            line[length++] = '\\';
-            line[length++] = 'x';
-            line[length++] = '0';
-            line[length++] = digits[*next & 0xF];
-        }
+    Destination destination;
+    if (!destination_of(stream, destination))
+        return false;
+    LineSegments line;
+    const bool split = pieces_only(pieces, line);
+    return write_segments(stream, destination, split, line);
+}
+
+bool write_words(OutputStream stream, unsigned id, std::initializer_list<const char*> pieces)
+{
+    Destination destination;
+    if (!destination_of(stream, destination))
+        return false;
+    const WordsText words = words_in(language_of(stream, destination), id);
+    LineSegments line;
+    const bool split = words.length != 0 && split_words(words.text, words.length, pieces, line);
+    return write_segments(stream, destination, split, line);
+}
+
+bool write_words_lines(OutputStream stream, unsigned id)
+{
+    Destination destination;
+    if (!destination_of(stream, destination))
+        return false;
+    const WordsText words = words_in(language_of(stream, destination), id);
+    bool all = words.length != 0;
+    std::size_t from = 0;
+    while (all && from <= words.length) {
+        std::size_t end = from;
+        while (end < words.length && words.text[end] != '\n')
+            end++;
+        LineSegments line;
+        const bool split = split_words(words.text + from, end - from, {}, line);
+        all = write_segments(stream, destination, split, line);
+        from = end + 1;
     }
-    return write_text(stream, line, length);
+    return all;
 }
 
 DecimalText decimal(std::uint64_t number)

@@ -4,13 +4,14 @@
 
 #include "archive_version.h"
 #include "common/report_output.h"
+#include "common/word_ids.h"
 
 static bool silent_report = false;
 
-void begin_prune_report(bool silent)
+void begin_prune_report(bool silent, bool english)
 {
     silent_report = silent;
-    begin_output();
+    begin_output(english);
 }
 
 static void say(std::initializer_list<const char*> pieces)
@@ -19,32 +20,22 @@ static void say(std::initializer_list<const char*> pieces)
         write_line(standard_output, pieces);
 }
 
-static const char usage_line[] =
-    "usage: archive-user-db-prune --keep N [--max-age DAYS] [--dry-run] | --help | --version";
+// The syntax, which stays as it is in every language.
+static const char prune_syntax[] =
+    "archive-user-db-prune --keep N [--max-age DAYS] [--dry-run] [--english] | --help | --version";
 
 void report_usage()
 {
     if (!silent_report)
-        write_line(standard_error, {usage_line});
+        write_words(standard_error, WORDS_USAGE, {prune_syntax});
 }
 
 void report_help()
 {
-    const char* const lines[] = {
-        usage_line,
-        "Removes the archives archive-user-db left (user_YYYYMMDD_HHMM.mdb) in the product",
-        "folder of the user who runs this and in each of its data subfolders, keeping",
-        "the N newest of each folder (N from 1 to 9999). --max-age also removes those",
-        "older than DAYS days (1 to 36500), the newest of each folder always kept.",
-        "--dry-run lists what a run would remove and removes nothing. No other file",
-        "is ever touched.",
-        "",
-        "Exit status: 0 done; 2 stopped before removing anything; 3 usage error;",
-        "4 this text or the report could not be written; 5 done, but a removal or",
-        "a folder's listing failed.",
-    };
-    for (const char* line : lines)
-        say({line});
+    if (silent_report)
+        return;
+    write_words(standard_output, WORDS_USAGE, {prune_syntax});
+    write_words_lines(standard_output, WORDS_PRUNE_HELP);
 }
 
 void report_version()
@@ -184,8 +175,6 @@ int unless_output_lost(int status)
     std::uint32_t error = 0;
     if (silent_report || !standard_output_lost(error))
         return status;
-    write_line(standard_error, {"archive-user-db-prune: standard output could not be written "
-                                "(error ",
-                                decimal(error).text, ")"});
+    write_words(standard_error, WORDS_OUTPUT_LOST, {"archive-user-db-prune", decimal(error).text});
     return prune_output_lost;
 }

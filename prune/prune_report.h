@@ -24,8 +24,9 @@ struct PruneTally {
     std::uint32_t failures;        // removals and listings that failed
 };
 
-// `silent`: the windowless program, which writes nothing whatever happens.
-void begin_prune_report(bool silent);
+// `silent`: the windowless program, which writes nothing whatever happens;
+// `english`: --english.
+void begin_prune_report(bool silent, bool english);
 
 // Where an entry lies, for the lines: a data subfolder's name, or none for
 // the product folder itself.

@@ -44,9 +44,9 @@ static int prune_archives()
 
 int run_prune(int argc, const char* const* argv, PruneOutput output)
 {
-    begin_prune_report(output == prune_windowless);
     std::memset(&walk, 0, sizeof walk);
     walk.options = read_prune_options(argc, argv);
+    begin_prune_report(output == prune_windowless, walk.options.english);
     switch (walk.options.request) {
     case prune_request_run:
         break;

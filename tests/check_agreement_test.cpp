@@ -315,7 +315,8 @@ TEST(CheckAgreement, ArgumentsAreHelpVersionOrAUsageError)
         std::string out_begins;
         std::string err;
     };
-    const std::string usage = "usage: archive-user-db-check [-h | --help | /? | --version]\n";
+    const std::string usage =
+        "usage: archive-user-db-check [--english] [-h | --help | /? | --version]\n";
     const ArgumentCase cases[] = {
         {{"-h"}, 0, usage, ""},
         {{"--help"}, 0, usage, ""},
