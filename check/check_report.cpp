@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "report_output.h"
+#include "common/report_output.h"
 #include "shown_path.h"
 
 static void report_product_folder(const ArchivePlan& plan)

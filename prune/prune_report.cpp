@@ -3,9 +3,9 @@
 #include <cstring>
 
 #include "archive_version.h"
-#include "check/report_output.h"
 #include "common/outcome_table.h"
 #include "common/plan_outcome.h"
+#include "common/report_output.h"
 
 static bool silent_report = false;
 

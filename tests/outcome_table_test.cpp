@@ -7,7 +7,7 @@
 #include <set>
 #include <string>
 
-#include "check/report_output.h"
+#include "common/report_output.h"
 #include "check_capture.h"
 
 namespace {

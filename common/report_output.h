@@ -1,7 +1,7 @@
 // Text to standard output or error: as the characters they stand for on a
 // console (a terminal on the host), as the bytes themselves anywhere else.
-#ifndef CHECK_REPORT_OUTPUT_H
-#define CHECK_REPORT_OUTPUT_H
+#ifndef COMMON_REPORT_OUTPUT_H
+#define COMMON_REPORT_OUTPUT_H
 
 #include <cstddef>
 #include <cstdint>
