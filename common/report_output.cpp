@@ -1,6 +1,7 @@
 #include "report_output.h"
 
 #include <cstring>
+#include <functional>
 
 #include "exact_conversion.h"
 #include "platform/platform.h"
@@ -108,40 +109,65 @@ static bool add_piece(LineSegments& line, const char* piece)
     return true;
 }
 
-// The words' runs with the pieces their placeholders name in between.
-static bool split_words(const WCHAR* words, std::size_t length,
-                        std::initializer_list<const char*> pieces, LineSegments& line)
+// A piece that stands for words of the tables: one of these bytes, by its
+// address, which no text a caller passes can share.
+static const char words_pieces[WORDS_COUNT] = {};
+
+const char* words_piece(unsigned id)
 {
-    line.count = 0;
-    line.piece_bytes = 0;
-    line.word_units = 0;
+    return id < WORDS_COUNT ? &words_pieces[id] : "";
+}
+
+static bool is_words_piece(const char* piece, unsigned& id)
+{
+    const std::less<const char*> before;
+    if (before(piece, words_pieces) || !before(piece, words_pieces + WORDS_COUNT))
+        return false;
+    id = static_cast<unsigned>(piece - words_pieces);
+    return true;
+}
+
+// The words' runs with the pieces their placeholders name in between, words
+// pieces in `language` with their own placeholders in turn; `nested` for
+// those, which may hold no words piece.
+static bool split_words(const WCHAR* words, std::size_t length,
+                        std::initializer_list<const char*> pieces, WORD language, bool nested,
+                        LineSegments& line)
+{
     std::size_t from = 0;
     for (std::size_t at = 0; at + 1 < length; at++) {
-        if (words[at] != '%')
-            continue;
         const WCHAR next = words[at + 1];
-        if (next == '%') {
-            if (!add_words(line, words + from, at + 1 - from))
+        if (words[at] != '%' || next < '1' || next > '9')
+            continue;
+        const std::size_t index = static_cast<std::size_t>(next - '1');
+        if (index >= pieces.size() || !add_words(line, words + from, at - from))
+            return false;
+        const char* piece = pieces.begin()[index];
+        unsigned id = 0;
+        if (!is_words_piece(piece, id)) {
+            if (!add_piece(line, piece))
                 return false;
-            from = at + 2;
-            at++;
-        } else if (next >= '1' && next <= '9') {
-            const std::size_t index = static_cast<std::size_t>(next - '1');
-            if (index >= pieces.size() || !add_words(line, words + from, at - from) ||
-                !add_piece(line, pieces.begin()[index]))
+        } else {
+            const WordsText inner = words_in(language, id);
+            if (nested || !split_words(inner.text, inner.length, pieces, language, true, line))
                 return false;
-            from = at + 2;
-            at++;
         }
+        from = at + 2;
+        at++;
     }
     return from >= length || add_words(line, words + from, length - from);
 }
 
-static bool pieces_only(std::initializer_list<const char*> pieces, LineSegments& line)
+static void clear_line(LineSegments& line)
 {
     line.count = 0;
     line.piece_bytes = 0;
     line.word_units = 0;
+}
+
+static bool pieces_only(std::initializer_list<const char*> pieces, LineSegments& line)
+{
+    clear_line(line);
     bool added = true;
     for (const char* piece : pieces)
         added = added && add_piece(line, piece);
@@ -310,15 +336,35 @@ bool write_line(OutputStream stream, std::initializer_list<const char*> pieces)
     return write_segments(stream, destination, split, line);
 }
 
+static bool write_words_of(OutputStream stream, const Destination& destination,
+                           const WCHAR* words, std::size_t length,
+                           std::initializer_list<const char*> pieces)
+{
+    LineSegments line;
+    clear_line(line);
+    const bool split = split_words(words, length, pieces, language_of(stream, destination),
+                                   false, line);
+    return write_segments(stream, destination, split, line);
+}
+
 bool write_words(OutputStream stream, unsigned id, std::initializer_list<const char*> pieces)
 {
     Destination destination;
     if (!destination_of(stream, destination))
         return false;
     const WordsText words = words_in(language_of(stream, destination), id);
-    LineSegments line;
-    const bool split = words.length != 0 && split_words(words.text, words.length, pieces, line);
-    return write_segments(stream, destination, split, line);
+    if (words.length == 0)
+        return write_segments(stream, destination, false, {});
+    return write_words_of(stream, destination, words.text, words.length, pieces);
+}
+
+bool write_words_text(OutputStream stream, const WCHAR* words, std::size_t length,
+                      std::initializer_list<const char*> pieces)
+{
+    Destination destination;
+    if (!destination_of(stream, destination))
+        return false;
+    return write_words_of(stream, destination, words, length, pieces);
 }
 
 bool write_words_lines(OutputStream stream, unsigned id)
@@ -333,9 +379,7 @@ bool write_words_lines(OutputStream stream, unsigned id)
         std::size_t end = from;
         while (end < words.length && words.text[end] != '\n')
             end++;
-        LineSegments line;
-        const bool split = split_words(words.text + from, end - from, {}, line);
-        all = write_segments(stream, destination, split, line);
+        all = write_words_of(stream, destination, words.text + from, end - from, {});
         from = end + 1;
     }
     return all;

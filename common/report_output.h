@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <initializer_list>
 
+#include "platform/platform.h"
+
 enum OutputStream { standard_output, standard_error };
 
 // Forgets any earlier failure to write standard output, and chooses the
@@ -33,10 +35,20 @@ void begin_output(bool english);
 bool write_line(OutputStream stream, std::initializer_list<const char*> pieces);
 
 // The same for the words `id` (common/word_ids.h): each "%1" to "%9" in them
-// is that piece, "%%" a percent sign. The limit is the pieces' bytes alone,
-// the same in every language: no line is refused in one and written in
-// another. Words that name a piece not given are refused.
+// is that piece, and every other character is itself. A piece may be words
+// of their own (words_piece), written in the same language, whose
+// placeholders name the same pieces; words within those are refused. The
+// limit is the pieces' bytes alone, the same in every language: no line is
+// refused in one and written in another. Words that name a piece not given
+// are refused.
 bool write_words(OutputStream stream, unsigned id, std::initializer_list<const char*> pieces);
+
+// The words `id`, as a piece of a line of words.
+const char* words_piece(unsigned id);
+
+// The same as write_words for words of one's own, not of the tables.
+bool write_words_text(OutputStream stream, const WCHAR* words, std::size_t length,
+                      std::initializer_list<const char*> pieces);
 
 // The words `id`, a text of several lines apart by line ends: each line
 // written as write_words writes one.
