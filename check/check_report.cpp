@@ -13,9 +13,9 @@ static void report_product_folder(const ArchivePlan& plan)
     const PathBuffer folder = shown_path(plan.product_folder);
     const SelectionReport& listing = plan.selection;
     if (listing.outcome == selection_listing_failed) {
-        write_words(standard_output, WORDS_PRODUCT_FOLDER_UNLISTED,
-                    {folder.text, decimal(listing.entries).text,
-                     decimal(listing.listing_error).text});
+        write_words(
+            standard_output, WORDS_PRODUCT_FOLDER_UNLISTED,
+            {folder.text, decimal(listing.entries).text, decimal(listing.listing_error).text});
         return;
     }
     if (!listing.folder_listed) {

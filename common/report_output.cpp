@@ -127,11 +127,15 @@ static bool is_words_piece(const char* piece, unsigned& id)
     return true;
 }
 
+// Words pieces within words pieces: the rename's verdict holds the rename's
+// words, which hold "the folder user.mdb". Deeper is refused, and so no
+// words can name themselves for ever.
+constexpr int words_depth = 2;
+
 // The words' runs with the pieces their placeholders name in between, words
-// pieces in `language` with their own placeholders in turn; `nested` for
-// those, which may hold no words piece.
+// pieces in `language` with their own placeholders in turn, `depth` deep.
 static bool split_words(const WCHAR* words, std::size_t length,
-                        std::initializer_list<const char*> pieces, WORD language, bool nested,
+                        std::initializer_list<const char*> pieces, WORD language, int depth,
                         LineSegments& line)
 {
     std::size_t from = 0;
@@ -149,7 +153,8 @@ static bool split_words(const WCHAR* words, std::size_t length,
                 return false;
         } else {
             const WordsText inner = words_in(language, id);
-            if (nested || !split_words(inner.text, inner.length, pieces, language, true, line))
+            if (depth == words_depth ||
+                !split_words(inner.text, inner.length, pieces, language, depth + 1, line))
                 return false;
         }
         from = at + 2;
@@ -336,14 +341,13 @@ bool write_line(OutputStream stream, std::initializer_list<const char*> pieces)
     return write_segments(stream, destination, split, line);
 }
 
-static bool write_words_of(OutputStream stream, const Destination& destination,
-                           const WCHAR* words, std::size_t length,
-                           std::initializer_list<const char*> pieces)
+static bool write_words_of(OutputStream stream, const Destination& destination, const WCHAR* words,
+                           std::size_t length, std::initializer_list<const char*> pieces)
 {
     LineSegments line;
     clear_line(line);
-    const bool split = split_words(words, length, pieces, language_of(stream, destination),
-                                   false, line);
+    const bool split =
+        split_words(words, length, pieces, language_of(stream, destination), 0, line);
     return write_segments(stream, destination, split, line);
 }
 

@@ -37,7 +37,7 @@ bool write_line(OutputStream stream, std::initializer_list<const char*> pieces);
 // The same for the words `id` (common/word_ids.h): each "%1" to "%9" in them
 // is that piece, and every other character is itself. A piece may be words
 // of their own (words_piece), written in the same language, whose
-// placeholders name the same pieces; words within those are refused. The
+// placeholders name the same pieces, and so on two deep; deeper is refused. The
 // limit is the pieces' bytes alone, the same in every language: no line is
 // refused in one and written in another. Words that name a piece not given
 // are refused.

@@ -141,8 +141,7 @@ void report_listing_failed(FolderLabel folder, bool second, std::uint32_t entrie
 {
     say_outcome(second ? outcome_folder_listing_stopped : outcome_folder_unlisted,
                 {words_piece(folder.subfolder != nullptr ? WORDS_FOLDER : WORDS_THE_PRODUCT_FOLDER),
-                 place_name(folder),
-                 decimal(entries).text, decimal(error).text});
+                 place_name(folder), decimal(entries).text, decimal(error).text});
 }
 
 void report_totals(const PruneTally& tally, bool dry_run)

@@ -45,7 +45,7 @@ int write_current_words(int, const char* const*)
     const WordsCase& c = *current_words;
     const std::u16string words = c.words;
     return write_words_text(standard_output, words.data(), words.size(), {c.first, c.second}) ? 0
-                                                                                             : 1;
+                                                                                              : 1;
 }
 
 TEST(OutcomeTable, WordsTakeTheirInsertsWhereTheTemplatePutsThem)
@@ -55,17 +55,15 @@ TEST(OutcomeTable, WordsTakeTheirInsertsWhereTheTemplatePutsThem)
         {"in order", u"from %1 to %2", "a", "b", "from a to b\n"},
         {"out of order, one twice", u"%2, %1 and %2", "a", "b", "b, a and b\n"},
         {"an insert holding a marker is not read again", u"<%1>", "%2", "b", "<%2>\n"},
-        {"a percent sign that is no marker stays", u"100% of %1%", "a", "b",
-         "100% of a%\n"},
+        {"a percent sign that is no marker stays", u"100% of %1%", "a", "b", "100% of a%\n"},
         {"a marker at the very end", u"x%1", "a", "b", "xa\n"},
         {"an insert not given", u"%3", "a", "b", nullptr},
-        {"words of the tables as an insert", u"(%1)", words_piece(WORDS_BYTES), "b",
-         "(bytes)\n"},
+        {"words of the tables as an insert", u"(%1)", words_piece(WORDS_BYTES), "b", "(bytes)\n"},
         {"their own inserts from the same pieces", u"x%1",
          words_piece(WORDS_NOTE_SUBFOLDER_NAME_AMBIGUOUS), "ABC",
          "x (sorts last; ABC is the same name to Windows)\n"},
-        {"words within words as an insert are refused", u"%1", words_piece(WORDS_PRUNE_STOP),
-         "b", nullptr},
+        {"words that name themselves are refused", u"%1", words_piece(WORDS_PRUNE_STOP), "b",
+         nullptr},
     };
     for (const WordsCase& c : cases) {
         SCOPED_TRACE(c.what);
