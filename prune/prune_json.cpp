@@ -105,11 +105,14 @@ static void json_names(JsonObject& object)
     const GatheredNames& names = gathered.names;
     std::uint32_t left_out = names.left_out;
     json_open_array(object, "would_remove");
+    // Cut once: the names listed are the first ones said, in their order.
+    bool cut = false;
     std::size_t at = 0;
     while (at < names.length) {
         const char* name = names.text + at;
         at += std::strlen(name) + 1;
-        if (left_out != 0 || !json_text_if_room(object, name, sizeof left_out_field - 1))
+        cut = cut || !json_text_if_room(object, name, sizeof left_out_field - 1);
+        if (cut)
             left_out++;
     }
     json_close(object);
