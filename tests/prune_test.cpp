@@ -428,6 +428,9 @@ TEST(Prune, RefusesWhatItWasNotAskedExactly)
         {"--version", "--keep", "3"},
         {"-keep", "3"},
         {"--KEEP", "3"},
+        {"--json"},
+        {"--keep", "3", "--json", "--json"},
+        {"--json", "--help"},
     };
     TempFolder temp;
     reset_fake_identity(temp.path);
