@@ -77,6 +77,12 @@ static void json_archives(JsonObject& object, const ArchiveListing& archives)
 
 // Each fact is given once the run's steps reached it, as in the text report;
 // null where they did not.
+//
+// The object always fits: its names are the product folder (at most 125
+// bytes, 36 of them ASCII the tool adds) and one subfolder name (at most 127
+// bytes), and a byte is at most six in the object ("\u0081"); with every
+// other field at its longest, some 400 bytes, that is under 1,800 of the
+// 2,046. A field that did not fit would refuse the whole object (status 4).
 CheckStatus report_plan_json(const ArchivePlan& plan, const RenameProspect& prospect,
                              const ArchiveListing& archives)
 {

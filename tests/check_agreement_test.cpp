@@ -333,6 +333,29 @@ TEST(CheckAgreement, AStopNamesTheFolderThatDecidedIt)
     EXPECT_EQ(judge_json_cases(reports, "utf-8"), "");
 }
 
+// The longest names the check's object can hold, each byte escaped to six
+// (DEL): a product folder of 125 bytes and a last folder of 127 still fit
+// in one line of 2,048 bytes, whole.
+TEST(CheckAgreement, TheJsonOfTheLongestNamesFitsWhole)
+{
+    TempFolder temp;
+    const std::string product_tail = "/alice/" + product.substr(6);
+    const std::size_t room = 125 - temp.path.size() - 1 - product_tail.size();
+    const std::string profiles = temp.path + "/" + std::string(room, '\x7f');
+    reset_fake_identity(profiles);
+    const std::string last(127, '\x7f');
+    plant_file(profiles + product_tail + "/1001/user.mdb", "older");
+    plant_file(profiles + product_tail + "/" + last + "/user.mdb", "current");
+    JsonReports reports;
+    const Outcome text = run_check_captured({});
+    const Outcome json = run_check_captured({"--json"});
+    EXPECT_EQ(json.status, 2) << json.out;
+    EXPECT_NE(json.out.find("\"data_subfolder\":\"\\u007f"), std::string::npos) << json.out;
+    EXPECT_GT(json.out.size(), 1300u);
+    add_json_case(reports, "the longest names", json_of_check, text, json);
+    EXPECT_EQ(judge_json_cases(reports, "utf-8"), "");
+}
+
 TEST(CheckAgreement, ArgumentsAreHelpVersionOrAUsageError)
 {
     struct ArgumentCase {
