@@ -98,7 +98,7 @@ static const char* result_code(PruneStatus status)
 }
 
 // Room kept behind each listed name for the count of those left out.
-static const char left_out_field[] = ",\"would_remove_left_out\":4294967295";
+constexpr std::size_t left_out_room = sizeof ",\"would_remove_left_out\":4294967295" - 1;
 
 static void json_names(JsonObject& object)
 {
@@ -111,7 +111,7 @@ static void json_names(JsonObject& object)
     while (at < names.length) {
         const char* name = names.text + at;
         at += std::strlen(name) + 1;
-        cut = cut || !json_text_if_room(object, name, sizeof left_out_field - 1);
+        cut = cut || !json_text_if_room(object, name, left_out_room);
         if (cut)
             left_out++;
     }
