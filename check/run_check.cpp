@@ -5,6 +5,7 @@
 #include "archive/archive_plan.h"
 #include "archive_listing.h"
 #include "archive_version.h"
+#include "check_json.h"
 #include "check_report.h"
 #include "rename_probe.h"
 #include "common/report_output.h"
@@ -12,7 +13,7 @@
 
 // The syntax, which stays as it is in every language.
 static const char check_syntax[] =
-    "archive-user-db-check [--english] [-h | --help | /? | --version]";
+    "archive-user-db-check [--english] [--json | -h | --help | /? | --version]";
 
 static void print_usage(OutputStream stream)
 {
@@ -75,7 +76,8 @@ int run_check(int argc, const char* const* argv)
         print_usage(standard_error);
         return check_usage_error;
     }
-    if (request != nullptr)
+    const bool json = request != nullptr && std::strcmp(request, "--json") == 0;
+    if (request != nullptr && !json)
         return unless_output_lost(answer_argument(request));
 
     ArchivePlan plan;
@@ -84,5 +86,6 @@ int run_check(int argc, const char* const* argv)
     probe_rename(plan, prospect);
     ArchiveListing archives;
     list_archives(plan, archives);
-    return unless_output_lost(report_plan(plan, prospect, archives));
+    return unless_output_lost(json ? report_plan_json(plan, prospect, archives)
+                                   : report_plan(plan, prospect, archives));
 }

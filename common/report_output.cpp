@@ -33,6 +33,8 @@ constexpr std::size_t line_end_length = sizeof line_end - 1;
 // the words at most three bytes.
 constexpr std::size_t wide_room = words_room + 4 * line_room + line_end_length;
 constexpr std::size_t byte_room = 3 * words_room + 4 * line_room + line_end_length;
+// A line written as it is (the JSON report), its line end among its bytes.
+constexpr std::size_t ready_room = 2048;
 
 static bool output_lost = false;
 static DWORD output_error = 0;
@@ -179,7 +181,7 @@ static bool pieces_only(std::initializer_list<const char*> pieces, LineSegments&
     return added;
 }
 
-static bool is_control(WCHAR character)
+static bool is_control(char16_t character)
 {
     return character < 0x20 || (character >= 0x7F && character <= 0x9F);
 }
@@ -193,31 +195,41 @@ static void append_escape(unsigned char value, WCHAR* wide, std::size_t& length)
     wide[length++] = static_cast<WCHAR>(digits[value & 0xF]);
 }
 
+ShownCharacter next_character(const char* text, std::size_t length, std::size_t at)
+{
+    ShownCharacter next = {1, 0, {0, 0}};
+    WCHAR decoded[2];
+    int count = 0;
+    std::size_t size = 1;
+    for (; size <= 4 && at + size <= length && count <= 0; size++)
+        count = MultiByteToWideChar(names_code_page, MB_ERR_INVALID_CHARS, text + at,
+                                    static_cast<int>(size), decoded, 2);
+    if (count <= 0)
+        return next;
+    next.size = size - 1;
+    next.count = count;
+    for (int i = 0; i < count; i++)
+        next.units[i] = static_cast<char16_t>(decoded[i]);
+    return next;
+}
+
 // The characters a console is to show for `text`, after `shown` of them:
 // each character that is no control character as itself, every other byte
-// as an escape. A character is the shortest run of bytes the code page
-// decodes; a byte that begins none is escaped alone.
+// as an escape.
 static void append_shown(const char* text, std::size_t length, WCHAR* wide, std::size_t& shown)
 {
     std::size_t at = 0;
     while (at < length) {
-        WCHAR decoded[2];
-        int count = 0;
-        std::size_t size = 1;
-        for (; size <= 4 && at + size <= length && count <= 0; size++)
-            count = MultiByteToWideChar(names_code_page, MB_ERR_INVALID_CHARS, text + at,
-                                        static_cast<int>(size), decoded, 2);
-        size--;
-        if (count <= 0 || (count == 1 && is_control(decoded[0]))) {
-            const std::size_t escaped = count <= 0 ? 1 : size;
-            for (std::size_t i = 0; i < escaped; i++)
+        const ShownCharacter next = next_character(text, length, at);
+        if (next.count == 0 || (next.count == 1 && is_control(next.units[0]))) {
+            for (std::size_t i = 0; i < next.size; i++)
                 append_escape(static_cast<unsigned char>(text[at + i]), wide, shown);
-            at += escaped;
+            at += next.size;
             continue;
         }
-        for (int i = 0; i < count; i++)
-            wide[shown++] = decoded[i];
-        at += size;
+        for (int i = 0; i < next.count; i++)
+            wide[shown++] = static_cast<WCHAR>(next.units[i]);
+        at += next.size;
     }
 }
 
@@ -317,13 +329,17 @@ static WORD language_of(OutputStream stream, const Destination& destination)
     return redirected_language[stream];
 }
 
+bool refuse_line(OutputStream stream)
+{
+    note_loss(stream, ERROR_INSUFFICIENT_BUFFER);
+    return false;
+}
+
 static bool write_segments(OutputStream stream, const Destination& destination, bool split,
                            const LineSegments& line)
 {
-    if (!split || line.piece_bytes >= line_room) {
-        note_loss(stream, ERROR_INSUFFICIENT_BUFFER);
-        return false;
-    }
+    if (!split || line.piece_bytes >= line_room)
+        return refuse_line(stream);
     const bool written = destination.console ? write_to_console(destination.handle, line)
                                              : write_bytes(destination.handle, line);
     if (!written)
@@ -386,6 +402,35 @@ bool write_words_lines(OutputStream stream, unsigned id)
         all = write_words_of(stream, destination, words.text + from, end - from, {});
         from = end + 1;
     }
+    return all;
+}
+
+bool write_ready_line(OutputStream stream, const char* text, std::size_t length)
+{
+    if (length + line_end_length > ready_room)
+        return refuse_line(stream);
+    Destination destination;
+    if (!destination_of(stream, destination))
+        return false;
+    char bytes[ready_room];
+    std::memcpy(bytes, text, length);
+    std::memcpy(bytes + length, line_end, line_end_length);
+    length += line_end_length;
+    DWORD written = 0;
+    bool all = false;
+    if (destination.console) {
+        WCHAR wide[ready_room];
+        for (std::size_t i = 0; i < length; i++)
+            wide[i] = static_cast<WCHAR>(static_cast<unsigned char>(bytes[i]));
+        all = WriteConsoleW(destination.handle, wide, static_cast<DWORD>(length), &written,
+                            nullptr) &&
+              written == length;
+    } else {
+        all = WriteFile(destination.handle, bytes, static_cast<DWORD>(length), &written, nullptr) &&
+              written == length;
+    }
+    if (!all)
+        note_loss(stream, GetLastError());
     return all;
 }
 

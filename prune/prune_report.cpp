@@ -7,18 +7,28 @@
 #include "common/plan_outcome.h"
 #include "common/report_output.h"
 #include "common/word_ids.h"
+#include "prune_json.h"
 
 static bool silent_report = false;
+// The JSON report: the lines' facts gathered for one object at the end.
+static bool json_report = false;
 
-void begin_prune_report(bool silent, bool english)
+void begin_prune_report(bool silent, bool json, bool english)
 {
     silent_report = silent;
+    json_report = json && !silent;
     begin_output(english);
+    begin_prune_json();
+}
+
+static bool says_lines()
+{
+    return !silent_report && !json_report;
 }
 
 // The syntax, which stays as it is in every language.
-static const char prune_syntax[] =
-    "archive-user-db-prune --keep N [--max-age DAYS] [--dry-run] [--english] | --help | --version";
+static const char prune_syntax[] = "archive-user-db-prune --keep N [--max-age DAYS] [--dry-run] "
+                                   "[--json] [--english] | --help | --version";
 
 void report_usage()
 {
@@ -28,7 +38,7 @@ void report_usage()
 
 void report_help()
 {
-    if (silent_report)
+    if (!says_lines())
         return;
     write_words(standard_output, WORDS_USAGE, {prune_syntax});
     write_words_lines(standard_output, WORDS_PRUNE_HELP);
@@ -36,13 +46,13 @@ void report_help()
 
 void report_version()
 {
-    if (!silent_report)
+    if (says_lines())
         write_line(standard_output, {"archive-user-db-prune ", archive_version});
 }
 
 static void say(unsigned words, std::initializer_list<const char*> pieces)
 {
-    if (!silent_report)
+    if (says_lines())
         write_words(standard_output, words, pieces);
 }
 
@@ -54,24 +64,28 @@ static void say_outcome(ReportOutcome outcome, std::initializer_list<const char*
 
 void report_stop(const ArchivePlan& plan)
 {
+    gather_stop(outcome_of_plan(plan));
     say(WORDS_PRUNE_STOP, {words_piece(row_of(outcome_of_plan(plan)).words)});
 }
 
 void report_product_folder_unlisted(const ArchivePlan& plan, std::uint32_t entries,
                                     std::uint32_t error)
 {
+    gather_stop(outcome_product_folder_unlisted);
     say_outcome(outcome_product_folder_unlisted,
                 {plan.product_folder.text, decimal(entries).text, decimal(error).text});
 }
 
 void report_no_product_folder(const ArchivePlan& plan)
 {
+    gather_stop(outcome_no_product_folder);
     say(WORDS_PRUNE_NO_PRODUCT_FOLDER,
         {words_piece(row_of(outcome_no_product_folder).words), plan.product_folder.text});
 }
 
 void report_age_without_clock()
 {
+    gather_age_not_applied();
     say_outcome(outcome_age_not_applied, {});
 }
 
@@ -93,6 +107,8 @@ static void say_archive(ReportOutcome outcome, FolderLabel folder, const char* n
 
 void report_removal(FolderLabel folder, const char* name, std::uint64_t size, bool dry_run)
 {
+    if (dry_run && json_report)
+        gather_would_remove(folder, name);
     say_archive(dry_run ? outcome_would_remove : outcome_removed, folder, name, size);
 }
 
@@ -108,6 +124,7 @@ void report_archive_path_too_long(FolderLabel folder, const char* name)
 
 void report_archive_misaddressed(FolderLabel folder, const char* name)
 {
+    gather_archive_passed_over();
     say_archive(outcome_archive_misaddressed, folder, name, 0);
 }
 
@@ -128,6 +145,7 @@ static ReportOutcome passed_over_outcome(FolderPassedOver why)
 
 void report_folder_passed_over(const char* name, FolderPassedOver why)
 {
+    gather_folder_passed_over();
     say_outcome(passed_over_outcome(why), {name});
 }
 
@@ -150,6 +168,13 @@ void report_totals(const PruneTally& tally, bool dry_run)
         {decimal(tally.removed).text, decimal(tally.archives_listed).text,
          decimal(tally.bytes).text, tally.failures != 0 ? words_piece(WORDS_PRUNE_FAILURES) : "",
          decimal(tally.failures).text});
+}
+
+int end_prune_report(PruneStatus status, const PruneTally& tally, const PruneOptions& options)
+{
+    if (json_report)
+        write_prune_json(status, tally, options);
+    return status;
 }
 
 int unless_output_lost(int status)
