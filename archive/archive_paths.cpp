@@ -85,17 +85,3 @@ bool compose_archive_path(const PathBuffer& database_path, const LocalStamp& sta
                                 static_cast<int>(stamp.hour), static_cast<int>(stamp.minute));
     return fits_whole(written, result);
 }
-
-static bool is_leap_year(int year)
-{
-    return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-}
-
-bool is_calendar_stamp(const LocalStamp& stamp)
-{
-    static const int days_in[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    if (stamp.year < 1 || stamp.year > 9999 || stamp.month < 1 || stamp.month > 12)
-        return false;
-    const int days = days_in[stamp.month - 1] + (stamp.month == 2 && is_leap_year(stamp.year));
-    return stamp.day >= 1 && stamp.day <= days && stamp.hour < 24 && stamp.minute < 60;
-}

@@ -31,8 +31,4 @@ bool compose_entry_path(const PathBuffer& search_pattern, const char* name, Path
 bool compose_archive_path(const PathBuffer& database_path, const LocalStamp& stamp,
                           PathBuffer& result);
 
-// Whether `stamp` is a moment of the calendar an archive name can carry: a
-// year of four digits, a month, a day of that month, an hour and a minute.
-bool is_calendar_stamp(const LocalStamp& stamp);
-
 #endif

@@ -4,6 +4,7 @@
 
 #include "../platform/platform.h"
 #include "archive_paths.h"
+#include "common/archive_name.h"
 #include "identity_query.h"
 #include "windows_names.h"
 

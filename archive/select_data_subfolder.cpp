@@ -4,7 +4,7 @@
 
 #include "../platform/platform.h"
 #include "archive_paths.h"
-#include "exact_look_up.h"
+#include "common/exact_look_up.h"
 #include "name_order.h"
 #include "twin_watch.h"
 #include "windows_names.h"

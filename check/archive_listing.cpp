@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "archive/archive_name.h"
+#include "common/archive_name.h"
 #include "archive/archive_paths.h"
 #include "platform/platform.h"
 

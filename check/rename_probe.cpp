@@ -1,6 +1,6 @@
 #include "rename_probe.h"
 
-#include "archive/exact_look_up.h"
+#include "common/exact_look_up.h"
 #include "platform/platform.h"
 
 static void probe_database(const char* path, RenameProspect& prospect)

@@ -7,7 +7,7 @@
 #include "archive_version.h"
 #include "check_report.h"
 #include "rename_probe.h"
-#include "report_output.h"
+#include "common/report_output.h"
 
 static const char usage_line[] = "usage: archive-user-db-check [-h | --help | /? | --version]";
 

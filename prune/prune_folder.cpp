@@ -2,9 +2,9 @@
 
 #include <cstring>
 
-#include "archive/archive_name.h"
+#include "common/archive_name.h"
 #include "archive/archive_paths.h"
-#include "archive/exact_look_up.h"
+#include "common/exact_look_up.h"
 #include "archive/windows_names.h"
 #include "platform/platform.h"
 

@@ -1,6 +1,6 @@
 #include "retention_rule.h"
 
-#include "archive/archive_name.h"
+#include "common/archive_name.h"
 
 void begin_newest_stamps(NewestStamps& stamps, std::uint32_t keep)
 {

@@ -4,6 +4,7 @@
 
 #include "archive/archive_paths.h"
 #include "archive/archive_plan.h"
+#include "common/archive_name.h"
 #include "platform/platform.h"
 #include "prune_folder.h"
 

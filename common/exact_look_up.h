@@ -3,11 +3,11 @@
 // digit), and Windows' look-up reads a name without regard to letter case:
 // only a look-up that finds one entry, named byte for byte as listed, says
 // that the listed name addresses the listed entry.
-#ifndef ARCHIVE_EXACT_LOOK_UP_H
-#define ARCHIVE_EXACT_LOOK_UP_H
+#ifndef COMMON_EXACT_LOOK_UP_H
+#define COMMON_EXACT_LOOK_UP_H
 
-#include "../platform/platform.h"
-#include "path_buffer.h"
+#include "archive/path_buffer.h"
+#include "platform/platform.h"
 
 enum ExactLookUp {
     look_up_exact, // one entry, named byte for byte as asked

@@ -2,8 +2,6 @@
 
 #include <cstring>
 
-#include "archive_paths.h"
-
 static bool read_digits(const char* text, std::size_t count, std::uint16_t& value)
 {
     value = 0;
@@ -13,6 +11,20 @@ static bool read_digits(const char* text, std::size_t count, std::uint16_t& valu
         value = static_cast<std::uint16_t>(value * 10 + (text[i] - '0'));
     }
     return true;
+}
+
+static bool is_leap_year(int year)
+{
+    return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+}
+
+bool is_calendar_stamp(const LocalStamp& stamp)
+{
+    static const int days_in[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    if (stamp.year < 1 || stamp.year > 9999 || stamp.month < 1 || stamp.month > 12)
+        return false;
+    const int days = days_in[stamp.month - 1] + (stamp.month == 2 && is_leap_year(stamp.year));
+    return stamp.day >= 1 && stamp.day <= days && stamp.hour < 24 && stamp.minute < 60;
 }
 
 bool read_archive_name(const char* name, LocalStamp& stamp)

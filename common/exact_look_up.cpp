@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "name_order.h"
+#include "archive/name_order.h"
 
 bool is_missing(DWORD error)
 {

@@ -1,7 +1,7 @@
 // Text to standard output or error: as the characters they stand for on a
 // console (a terminal on the host), as the bytes themselves anywhere else.
-#ifndef CHECK_REPORT_OUTPUT_H
-#define CHECK_REPORT_OUTPUT_H
+#ifndef COMMON_REPORT_OUTPUT_H
+#define COMMON_REPORT_OUTPUT_H
 
 #include <cstddef>
 #include <cstdint>
@@ -23,6 +23,14 @@ void begin_output();
 // the window title. Elsewhere the bytes are written unchanged. A piece holds
 // no line end of its own: one line, one call.
 bool write_line(OutputStream stream, std::initializer_list<const char*> pieces);
+
+// The same for a line of the lead's pieces, then `words` (an outcome's words
+// from the outcome table) with each "%N" replaced by the Nth insert, then the
+// tail's pieces. A template that names an insert not given is refused as a
+// line too long is.
+bool write_words(OutputStream stream, std::initializer_list<const char*> lead, const char* words,
+                 std::initializer_list<const char*> inserts,
+                 std::initializer_list<const char*> tail = {});
 
 // True when something meant for standard output was lost since
 // begin_output(): a write failed, or a line was refused. `error` is the
