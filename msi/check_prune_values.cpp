@@ -1,12 +1,12 @@
 // The MSI's check of the prune's values: a custom action in a DLL that the
 // package carries in its Binary table and never installs. Windows
-// Installer's conditions cannot check them: they read a property as a
-// number only within a 32-bit integer (Wine's wraps, so "4294967299" passes
-// as 3) and document integers only up to 32,767, below MAX_AGE_DAYS' limit.
-// The package asks the prune's own option reader instead, so it refuses
-// exactly what the program at logon would refuse. It only sets
-// KEEP_ARCHIVES_REFUSED or MAX_AGE_DAYS_REFUSED; the package's own error
-// actions word the refusal and stop the install before anything changes.
+// Installer's conditions cannot check them: they have no test of length or
+// of each character, and read a property as a number only within 32 bits
+// (under Wine "4294967299" passes as 3). The package asks the prune's own
+// option reader instead, so it refuses exactly what the program at logon
+// would refuse. This only sets KEEP_ARCHIVES_REFUSED or
+// MAX_AGE_DAYS_REFUSED; the package's launch conditions, after it, word the
+// refusal and stop the install before anything changes.
 #include <windows.h>
 
 #include <msiquery.h>
