@@ -68,6 +68,12 @@ static constexpr OutcomeRow outcome_rows[] = {
      WORDS_OUTCOME_FILE_UNKNOWN, 0},
     {outcome_folder_unknown, "folder_open_failed", outcome_changes_nothing,
      WORDS_OUTCOME_FOLDER_UNKNOWN, 0},
+    // The check's notes. Inserts: where Windows keeps the folder, then where
+    // a run looks.
+    {outcome_profile_elsewhere, "profile_elsewhere", outcome_changes_nothing,
+     WORDS_OUTCOME_PROFILE_ELSEWHERE, 0},
+    {outcome_app_data_elsewhere, "app_data_elsewhere", outcome_changes_nothing,
+     WORDS_OUTCOME_APP_DATA_ELSEWHERE, 0},
     // The prune's lines. Inserts of an archive's: its name, then where it
     // lies (" in folder " or " in the product folder"), the folder's name
     // (empty for the product folder) and the number (a size or an error).
