@@ -106,20 +106,23 @@ struct LanguageRow {
     const char* lc_messages;
     Language written; // redirected
     const char* code_page;
-    std::string user;
     std::string name; // the data subfolder's, in UTF-8
 };
+
+// Every program in the suites' prefix, whatever its USER, has root's
+// profile and AppData folder (the prefix was made as root): as root, the
+// check's report holds no line on where the application data is.
+const std::string case_user = "root";
 
 class WineWords : public WineInLocales {
   protected:
     // Runs `program` redirected, again where the minute turned meanwhile.
-    Outcome run_in_minute(const std::vector<std::string>& command, const std::string& user,
-                          std::string& stamp)
+    Outcome run_in_minute(const std::vector<std::string>& command, std::string& stamp)
     {
         Outcome run;
         for (int attempt = 0; attempt < 2; attempt++) {
             stamp = stamp_now();
-            run = run_under_wine(command, user);
+            run = run_under_wine(command, case_user);
             if (stamp_now() == stamp)
                 break;
         }
@@ -129,24 +132,22 @@ class WineWords : public WineInLocales {
     void plant_layout(const LanguageRow& row)
     {
         remove_planted();
-        plant({{in_product(row.user, "1001/user.mdb"), file, "db"},
-               {in_product(row.user, row.name + "/user.mdb"), file, "db"},
-               {in_product(row.user, row.name + "/user_20240101_0000.mdb"), file, "abcd"},
-               {in_product(row.user, row.name + "/user_20240102_0000.mdb"), file, "abcd"}});
+        plant({{in_product(case_user, "1001/user.mdb"), file, "db"},
+               {in_product(case_user, row.name + "/user.mdb"), file, "db"},
+               {in_product(case_user, row.name + "/user_20240101_0000.mdb"), file, "abcd"},
+               {in_product(case_user, row.name + "/user_20240102_0000.mdb"), file, "abcd"}});
     }
 };
 
 TEST_F(WineWords, TheReportsAreInTheUsersLanguageWhereTheCodePageCarriesIt)
 {
     const LanguageRow rows[] = {
-        {"Japanese on code page 932", "ja_JP.UTF-8", nullptr, nullptr, japanese, "CP932", "wja",
-         "ソフト"},
+        {"Japanese on code page 932", "ja_JP.UTF-8", nullptr, nullptr, japanese, "CP932", "ソフト"},
         {"a Japanese UI on code page 1252: English, which 1252 carries", nullptr, "C.UTF-8",
-         "ja_JP.UTF-8", english, "CP1252", "wjui", "Größe"},
-        {"German on code page 1252", "de_DE.UTF-8", nullptr, nullptr, german, "CP1252", "wde",
-         "Größe"},
+         "ja_JP.UTF-8", english, "CP1252", "Größe"},
+        {"German on code page 1252", "de_DE.UTF-8", nullptr, nullptr, german, "CP1252", "Größe"},
         {"French, for which there is no table", "fr_FR.UTF-8", nullptr, nullptr, english, "CP1252",
-         "wfr", "Größe"},
+         "Größe"},
     };
     ASSERT_NE(locale_folder, nullptr);
     for (const LanguageRow& row : rows) {
@@ -155,33 +156,33 @@ TEST_F(WineWords, TheReportsAreInTheUsersLanguageWhereTheCodePageCarriesIt)
         const Reports& expected = reports[row.written];
         plant_layout(row);
         std::string stamp;
-        Outcome checked = run_in_minute({check_tool}, row.user, stamp);
+        Outcome checked = run_in_minute({check_tool}, stamp);
         EXPECT_EQ(checked.status, 0);
-        EXPECT_EQ(checked.out, bytes_of(expected.check, row.user, row.name, stamp, row.code_page));
+        EXPECT_EQ(checked.out, bytes_of(expected.check, case_user, row.name, stamp, row.code_page));
         EXPECT_EQ(checked.err, "");
-        Outcome in_english = run_in_minute({check_tool, "--english"}, row.user, stamp);
+        Outcome in_english = run_in_minute({check_tool, "--english"}, stamp);
         EXPECT_EQ(in_english.status, 0);
         EXPECT_EQ(in_english.out,
-                  bytes_of(reports[english].check, row.user, row.name, stamp, row.code_page));
+                  bytes_of(reports[english].check, case_user, row.name, stamp, row.code_page));
 
-        Outcome pruned = run_under_wine({prune_tool, "--keep", "1", "--dry-run"}, row.user);
+        Outcome pruned = run_under_wine({prune_tool, "--keep", "1", "--dry-run"}, case_user);
         EXPECT_EQ(pruned.status, 0);
-        EXPECT_EQ(pruned.out, bytes_of(expected.prune, row.user, row.name, "", row.code_page));
-        pruned = run_under_wine({prune_tool, "--dry-run", "--english", "--keep", "1"}, row.user);
+        EXPECT_EQ(pruned.out, bytes_of(expected.prune, case_user, row.name, "", row.code_page));
+        pruned = run_under_wine({prune_tool, "--dry-run", "--english", "--keep", "1"}, case_user);
         EXPECT_EQ(pruned.out,
-                  bytes_of(reports[english].prune, row.user, row.name, "", row.code_page));
+                  bytes_of(reports[english].prune, case_user, row.name, "", row.code_page));
 
         // The run does what the check said, and the check then says that a
         // run would change nothing, in the same words as ever.
-        Outcome ran = run_in_minute({tool}, row.user, stamp);
+        Outcome ran = run_in_minute({tool}, stamp);
         EXPECT_EQ(ran.status, 0);
         EXPECT_TRUE(
-            exists(users + "/" + in_product(row.user, row.name + "/user_" + stamp + ".mdb")))
+            exists(users + "/" + in_product(case_user, row.name + "/user_" + stamp + ".mdb")))
             << "the run did not archive the database";
-        checked = run_under_wine({check_tool}, row.user);
+        checked = run_under_wine({check_tool}, case_user);
         EXPECT_EQ(checked.status, 1);
         const std::string verdict =
-            bytes_of({expected.nothing_verdict}, row.user, row.name, "", row.code_page);
+            bytes_of({expected.nothing_verdict}, case_user, row.name, "", row.code_page);
         EXPECT_EQ(
             checked.out.substr(checked.out.size() - std::min(checked.out.size(), verdict.size())),
             verdict);
@@ -195,10 +196,9 @@ TEST_F(WineWords, TheReportsAreInTheUsersLanguageWhereTheCodePageCarriesIt)
 TEST_F(WineWords, AConsoleShowsTheUsersLanguageWhateverTheCodePage)
 {
     const LanguageRow rows[] = {
-        {"Japanese on code page 932", "ja_JP.UTF-8", nullptr, nullptr, japanese, "CP932", "wjc",
-         "ソフト"},
+        {"Japanese on code page 932", "ja_JP.UTF-8", nullptr, nullptr, japanese, "CP932", "ソフト"},
         {"a Japanese UI on code page 1252", nullptr, "C.UTF-8", "ja_JP.UTF-8", japanese, "CP1252",
-         "wjuc", "Größe"},
+         "Größe"},
     };
     ASSERT_NE(locale_folder, nullptr);
     for (const LanguageRow& row : rows) {
@@ -206,10 +206,10 @@ TEST_F(WineWords, AConsoleShowsTheUsersLanguageWhateverTheCodePage)
         InLocale in_locale(locale_folder->path, row.lc_all, row.lang, row.lc_messages);
         plant_layout(row);
         const std::string command = "'" + wine + "' '" + check_tool + "'";
-        Outcome on_console = spawn({"script", "-qec", command, "/dev/null"}, row.user);
+        Outcome on_console = spawn({"script", "-qec", command, "/dev/null"}, case_user);
         EXPECT_EQ(on_console.status, 0) << on_console.out;
         for (const std::string& line :
-             {"ユーザー名: " + row.user, "データ サブフォルダー: " + row.name}) {
+             {"ユーザー名: " + case_user, "データ サブフォルダー: " + row.name}) {
             EXPECT_NE(on_console.out.find(line + "\r"), std::string::npos) << line << "\n"
                                                                            << on_console.out;
         }
