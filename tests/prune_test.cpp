@@ -585,12 +585,17 @@ TEST(Prune, AReportThatCannotBeWrittenIsStatusFour)
         int status;
     };
     const FullCase cases[] = {
-        {{"--keep", "1"}, console_prune, 4},    {{"--keep", "1", "--dry-run"}, console_prune, 4},
-        {{"--help"}, console_prune, 4},         {{"--version"}, console_prune, 4},
+        {{"--keep", "1"}, console_prune, 4},
+        {{"--keep", "1", "--dry-run"}, console_prune, 4},
+        {{"--help"}, console_prune, 4},
+        {{"--version"}, console_prune, 4},
+        {{"--keep", "1", "--json"}, console_prune, 4},
+        {{"--keep", "1", "--dry-run", "--json"}, console_prune, 4},
         {{"--keep", "1"}, windowless_prune, 0},
+        {{"--keep", "1", "--json"}, windowless_prune, 0},
     };
     for (const FullCase& c : cases) {
-        SCOPED_TRACE(c.arguments[0]);
+        SCOPED_TRACE(c.arguments.back());
         TempFolder temp;
         reset_fake_identity(temp.path);
         plant_layout(temp.path + "/" + product + "/",
