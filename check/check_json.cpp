@@ -75,16 +75,40 @@ static void json_archives(JsonObject& object, const ArchiveListing& archives)
     json_close(object);
 }
 
+// Room for the paths_left_out member.
+constexpr std::size_t left_out_room = sizeof ",\"paths_left_out\":true" - 1;
+
+// Where Windows keeps the profile, when a run looks elsewhere: its two
+// paths (each up to 259 bytes) when both fit whole, else neither and a
+// member that says so.
+static void json_elsewhere(JsonObject& object, const ProfileLocation& location)
+{
+    if (location.outcome == outcome_rename) {
+        json_null(object, "profile_elsewhere");
+        return;
+    }
+    json_open_object(object, "profile_elsewhere");
+    json_text(object, "kind", row_of(location.outcome).code);
+    const std::size_t looked = json_member_size("run_looks_in", location.run_looks_in.text);
+    const bool whole =
+        json_text_if_room(object, "windows_gives", location.windows_gives.text,
+                          looked + left_out_room) &&
+        json_text_if_room(object, "run_looks_in", location.run_looks_in.text, left_out_room);
+    json_bool(object, "paths_left_out", !whole);
+    json_close(object);
+}
+
 // Each fact is given once the run's steps reached it, as in the text report;
 // null where they did not.
 //
 // The object always fits: its names are the product folder (at most 125
 // bytes, 36 of them ASCII the tool adds) and one subfolder name (at most 127
 // bytes), and a byte is at most six in the object ("\u0081"); with every
-// other field at its longest, some 400 bytes, that is under 1,800 of the
-// 2,046. A field that did not fit would refuse the whole object (status 4).
+// other field at its longest, some 450 bytes, that is under 1,850 of the
+// 2,046. The profile's paths, last, are given only where they fit. A field
+// that did not fit would refuse the whole object (status 4).
 CheckStatus report_plan_json(const ArchivePlan& plan, const RenameProspect& prospect,
-                             const ArchiveListing& archives)
+                             const ArchiveListing& archives, const ProfileLocation& location)
 {
     const CheckDecision decision = decide_check(plan, prospect);
     const CheckStep step = decision.step;
@@ -111,6 +135,7 @@ CheckStatus report_plan_json(const ArchivePlan& plan, const RenameProspect& pros
     else
         json_null(object, "archive_name");
     json_archives(object, archives);
+    json_elsewhere(object, location);
     write_json(object);
     return decision.status;
 }

@@ -80,6 +80,8 @@ int run_check(int argc, const char* const* argv)
     probe_rename(plan, prospect);
     ArchiveListing archives;
     list_archives(plan, archives);
-    return unless_output_lost(json ? report_plan_json(plan, prospect, archives)
-                                   : report_plan(plan, prospect, archives));
+    ProfileLocation location;
+    locate_profile(plan, location);
+    return unless_output_lost(json ? report_plan_json(plan, prospect, archives, location)
+                                   : report_plan(plan, prospect, archives, location));
 }

@@ -123,9 +123,14 @@ void json_text(JsonObject& object, const char* key, const char* value)
         object.overflowed = true;
 }
 
-bool json_text_if_room(JsonObject& object, const char* value, std::size_t keep)
+bool json_text_if_room(JsonObject& object, const char* key, const char* value, std::size_t keep)
 {
-    return text_member(object, nullptr, value, keep);
+    return text_member(object, key, value, keep);
+}
+
+std::size_t json_member_size(const char* key, const char* value)
+{
+    return 1 + (key != nullptr ? std::strlen(key) + 3 : 0) + escaped_text(value, nullptr);
 }
 
 static void json_open(JsonObject& object, const char* key, char opener, char closer)

@@ -37,10 +37,14 @@ void json_open_object(JsonObject& object, const char* key);
 void json_open_array(JsonObject& object, const char* key);
 void json_close(JsonObject& object);
 
-// An element of the open array, only if it fits with `keep` bytes left over
-// for what is still to come, beyond the closing brackets: false, and
-// nothing added, if not. For a list that is cut, never a name.
-bool json_text_if_room(JsonObject& object, const char* value, std::size_t keep);
+// A text member (`key` null: an element of the open array), only if it fits
+// with `keep` bytes left over for what is still to come, beyond the closing
+// brackets: false, and nothing added, if not. For a list that is cut, or a
+// field left out, never a name.
+bool json_text_if_room(JsonObject& object, const char* key, const char* value, std::size_t keep);
+
+// The bytes a text member takes after a first one: its comma, key and value.
+std::size_t json_member_size(const char* key, const char* value);
 
 // Closes what is open and writes the object as one line to standard output.
 // False when it overflowed (nothing written) or the write failed; either

@@ -111,7 +111,7 @@ static void json_names(JsonObject& object)
     while (at < names.length) {
         const char* name = names.text + at;
         at += std::strlen(name) + 1;
-        cut = cut || !json_text_if_room(object, name, left_out_room);
+        cut = cut || !json_text_if_room(object, nullptr, name, left_out_room);
         if (cut)
             left_out++;
     }

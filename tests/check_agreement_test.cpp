@@ -356,6 +356,58 @@ TEST(CheckAgreement, TheJsonOfTheLongestNamesFitsWhole)
     EXPECT_EQ(judge_json_cases(reports, "utf-8"), "");
 }
 
+// Where the account's own profile really is, as Windows gives it for the
+// token (the stand-in: the password database's home): said beside the
+// verdict, in words and in the JSON, and the verdict and status are what the
+// run does, which looks only in <profiles>/<user>.
+TEST(CheckAgreement, SaysWhereTheProfileIsWhenARunLooksElsewhere)
+{
+    struct ElsewhereCase {
+        const char* what;
+        std::string profile; // below the profiles directory; "" for the query failing
+        bool elsewhere;
+        bool with_database;
+        int status;
+    };
+    const ElsewhereCase cases[] = {
+        {"the plain name was taken: alice.CONTOSO", "alice.CONTOSO", true, true, 0},
+        {"alice.000, and no product folder where a run looks", "alice.000", true, false, 1},
+        {"the same folder in other letters", "ALICE", false, true, 0},
+        {"the same folder with a separator doubled", "/alice", false, true, 0},
+        {"the query fails: nothing is claimed", "", false, true, 0},
+        {"a profile whose path takes more room than the object has",
+         "alice." + std::string(225, '\x7f'), true, true, 2},
+    };
+    JsonReports reports;
+    for (const ElsewhereCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder temp;
+        reset_fake_identity(temp.path);
+        fake_identity.user_profile_directory = temp.path + "/" + c.profile;
+        fake_identity.user_profile_query_fails = c.profile.empty();
+        // The long profile beside a long subfolder name (too long for the
+        // database's path: the run stops): together more than the object
+        // holds.
+        const std::string subfolder = c.profile.size() > 200 ? std::string(100, '\x7f') : "1002";
+        if (c.with_database)
+            plant_file(temp.path + "/" + product + "/" + subfolder + "/user.mdb", "current");
+        const Outcome text = run_check_captured({});
+        const Outcome json = run_check_captured({"--json"});
+        EXPECT_EQ(text.status, c.status) << text.out;
+        const std::string line = "\nprofile elsewhere: Windows keeps this account's profile in " +
+                                 temp.path + "/" + c.profile + "; a run looks in " + temp.path +
+                                 "/alice\n";
+        EXPECT_EQ(text.out.find(line) != std::string::npos, c.elsewhere) << text.out;
+        EXPECT_EQ(json.out.find("\"profile_elsewhere\":null") == std::string::npos, c.elsewhere)
+            << json.out;
+        EXPECT_EQ(json.out.find("\"paths_left_out\":true") != std::string::npos,
+                  c.profile.size() > 200)
+            << json.out;
+        add_json_case(reports, c.what, json_of_check, text, json);
+    }
+    EXPECT_EQ(judge_json_cases(reports, "utf-8"), "");
+}
+
 TEST(CheckAgreement, ArgumentsAreHelpVersionOrAUsageError)
 {
     struct ArgumentCase {

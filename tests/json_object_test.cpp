@@ -30,7 +30,7 @@ int write_limit_case(int, const char* const*)
     json_open_array(object, "list");
     const std::string element(c.element, 'n');
     listed = 0;
-    while (json_text_if_room(object, element.c_str(), c.keep))
+    while (json_text_if_room(object, nullptr, element.c_str(), c.keep))
         listed++;
     json_close(object);
     json_number(object, c.after, 4294967295u);

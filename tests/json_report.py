@@ -63,7 +63,29 @@ def name_bytes(value, encoding):
     return raw.replace(b"\n", b"\\x0a").replace(b"\r", b"\\x0d")
 
 
+def judge_elsewhere(report, text, codes, encoding, problems):
+    """The profile's note: the same kind as the text's line, and the same
+    paths, unless the object left them out."""
+    elsewhere = report.get("profile_elsewhere")
+    said = [(code, line) for code in ("profile_elsewhere", "app_data_elsewhere")
+            for line in lines_of(text) if line.startswith(codes[code].encode("ascii"))]
+    if elsewhere is None:
+        if said:
+            problems.append("profile_elsewhere null, the text's %r" % said[0][1])
+        return
+    if not said or said[0][0] != elsewhere.get("kind"):
+        problems.append("profile_elsewhere %r, the text's %r" % (elsewhere, said))
+        return
+    if elsewhere.get("paths_left_out"):
+        return
+    line = said[0][1]
+    for key in ("windows_gives", "run_looks_in"):
+        if name_bytes(elsewhere.get(key, ""), encoding) not in line:
+            problems.append("%s %r is not in the text's %r" % (key, elsewhere.get(key), line))
+
+
 def judge_check(report, text, status, codes, encoding, problems):
+    judge_elsewhere(report, text, codes, encoding, problems)
     if report.get("status") != status:
         problems.append("status %r, the text's %d" % (report.get("status"), status))
     code = report.get("verdict")

@@ -278,6 +278,14 @@ TEST(Prune, KeepsTheNewestOfEachFolderAndRemovesNothingElse)
          {"1002/user_20240102_0000.mdb", "1002/user_20231201_0000.mdb"},
          {"1002/user_20240101_0000.mdb"},
          5},
+        // The JSON names each of the folder's characters, and the byte that
+        // is no UTF-8 as \udcff.
+        {"a folder named with UTF-8 characters, DEL and a byte that is no UTF-8",
+         archives_in("caf\xc3\xa9\x7f\xff/", {"20240101_0000", "20240102_0000"}),
+         {"--keep", "1"},
+         {"caf\xc3\xa9\x7f\xff/user_20240101_0000.mdb"},
+         {},
+         0},
         {"nothing to go: status 0",
          archives_in("1002/", {"20240101_0000", "20240102_0000"}),
          {"--keep", "9999", "--max-age", "36500"},
@@ -585,12 +593,17 @@ TEST(Prune, AReportThatCannotBeWrittenIsStatusFour)
         int status;
     };
     const FullCase cases[] = {
-        {{"--keep", "1"}, console_prune, 4},    {{"--keep", "1", "--dry-run"}, console_prune, 4},
-        {{"--help"}, console_prune, 4},         {{"--version"}, console_prune, 4},
+        {{"--keep", "1"}, console_prune, 4},
+        {{"--keep", "1", "--dry-run"}, console_prune, 4},
+        {{"--help"}, console_prune, 4},
+        {{"--version"}, console_prune, 4},
+        {{"--keep", "1", "--json"}, console_prune, 4},
+        {{"--keep", "1", "--dry-run", "--json"}, console_prune, 4},
         {{"--keep", "1"}, windowless_prune, 0},
+        {{"--keep", "1", "--json"}, windowless_prune, 0},
     };
     for (const FullCase& c : cases) {
-        SCOPED_TRACE(c.arguments[0]);
+        SCOPED_TRACE(c.arguments.back());
         TempFolder temp;
         reset_fake_identity(temp.path);
         plant_layout(temp.path + "/" + product + "/",
