@@ -134,9 +134,10 @@ BOOL FindClose(HANDLE search);
 // Renames a file; never replaces one that exists.
 BOOL MoveFileA(const char* existing, const char* new_name);
 
-// FILE_ATTRIBUTE_DIRECTORY for a folder, FILE_ATTRIBUTE_NORMAL for anything
-// else; a symbolic link is reported as itself, as a rename would move it,
-// and as Windows reports a link, with FILE_ATTRIBUTE_REPARSE_POINT.
+// FILE_ATTRIBUTE_DIRECTORY for a folder, FILE_ATTRIBUTE_REPARSE_POINT for a
+// symbolic link (reported as itself, as a rename would move it, and as
+// Windows reports a link), FILE_ATTRIBUTE_READONLY for a plain file its
+// owner cannot write, FILE_ATTRIBUTE_NORMAL for anything else.
 DWORD GetFileAttributesA(const char* path);
 
 // The same, and a file's size (0 for anything but a plain file), for a look
