@@ -7,7 +7,6 @@
 
 #include <filesystem>
 #include <functional>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -19,6 +18,7 @@
 #include "fake_identity.h"
 #include "json_report.h"
 #include "temp_folder.h"
+#include "translated_lines.h"
 #include "windows_name_model.h"
 
 namespace {
@@ -247,17 +247,9 @@ TEST(CheckAgreement, TheCheckChangesNothingAndSaysWhatTheRunThenDoes)
             EXPECT_EQ(translated_json.out, json);
             EXPECT_EQ(ran, 0);
             EXPECT_EQ(snapshot_tree(temp.path) != before, !c.archived.empty());
-            std::istringstream english_lines(run.check.out);
-            std::istringstream lines(translated.out);
-            std::string english_line;
-            std::string line;
-            while (std::getline(english_lines, english_line)) {
-                EXPECT_TRUE(std::getline(lines, line).good()) << translated.out;
-                if (std::string(locale) != "C.UTF-8") {
-                    EXPECT_NE(line, english_line) << "an English line in the report";
-                }
+            if (std::string(locale) != "C.UTF-8") {
+                EXPECT_EQ(untranslated_lines(run.check.out, translated.out), "") << translated.out;
             }
-            EXPECT_FALSE(std::getline(lines, line).good()) << "a line more than in English";
         }
     }
     // The JSON report of each tree says what its text says.
