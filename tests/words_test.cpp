@@ -41,16 +41,16 @@ std::u16string text_of(const WordsText& words)
     return std::u16string(words.text, words.length);
 }
 
-// The string in `code_page`, or "" when a character of it has no form there.
-std::string converted(const std::u16string& text, const std::string& code_page)
+// `text` from one encoding to another by iconv, or "" where it fails.
+std::string recoded(const std::string& text, const char* from, const char* to)
 {
-    iconv_t conversion = iconv_open(code_page.c_str(), "UTF-16LE");
+    iconv_t conversion = iconv_open(to, from);
     if (conversion == reinterpret_cast<iconv_t>(-1))
         return "";
-    std::string wide(reinterpret_cast<const char*>(text.data()), text.size() * 2);
-    std::string out(text.size() * 4, '\0');
-    char* in = wide.data();
-    std::size_t in_left = wide.size();
+    std::string in_text = text;
+    std::string out(text.size() * 4 + 4, '\0');
+    char* in = in_text.data();
+    std::size_t in_left = in_text.size();
     char* next = out.data();
     std::size_t out_left = out.size();
     const std::size_t result = iconv(conversion, &in, &in_left, &next, &out_left);
@@ -59,6 +59,17 @@ std::string converted(const std::u16string& text, const std::string& code_page)
         return "";
     out.resize(out.size() - out_left);
     return out;
+}
+
+// The string in `code_page`, or "" when a character of it has no exact form
+// there: iconv's CP932 takes U+301C to 81 60, which it and Windows read back
+// as U+FF5E, a look-alike that Windows' exact conversion refuses; so only a
+// round trip back to the very same characters counts.
+std::string converted(const std::u16string& text, const std::string& code_page)
+{
+    const std::string wide(reinterpret_cast<const char*>(text.data()), text.size() * 2);
+    const std::string narrow = recoded(wide, "UTF-16LE", code_page.c_str());
+    return recoded(narrow, code_page.c_str(), "UTF-16LE") == wide ? narrow : "";
 }
 
 // "%1" to "%9", each as often as the words name it.
