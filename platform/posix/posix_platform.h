@@ -225,9 +225,10 @@ extern const std::size_t archive_resources_size;
 #define SUBLANG_DEFAULT 0x01
 // The user's UI language, from the locale of messages as Wine takes it: the
 // first of LC_ALL, LC_MESSAGES and LANG that is set and not empty; "C",
-// "POSIX" or none is English (United States). A language the stand-in does
-// not know is LOCALE_CUSTOM_UNSPECIFIED (0x1000), as Windows answers for a
-// locale without a number.
+// "POSIX" or none is English (United States). The language's main form
+// unless the country is one Windows numbers apart (de_CH is 0x0807). A
+// language the stand-in does not know is LOCALE_CUSTOM_UNSPECIFIED
+// (0x1000), as Windows answers for a locale without a number.
 WORD GetUserDefaultUILanguage();
 
 #endif

@@ -21,6 +21,22 @@ static const LocaleLanguage known_languages[] = {
     {"et", 0x25}, {"lv", 0x26}, {"lt", 0x27},
 };
 
+struct LocaleCountry {
+    const char* code; // language and country, as a locale's name begins
+    WORD language;    // Windows' number of the two
+};
+
+// The countries whose form of a language Windows numbers apart from the
+// language's main one (SUBLANG_DEFAULT): German in Switzerland is 0x0807,
+// not German's 0x0407, and a program without a table for it falls back to
+// German's.
+static const LocaleCountry known_countries[] = {
+    {"de_AT", 0x0C07}, {"de_CH", 0x0807}, {"de_LI", 0x1407}, {"de_LU", 0x1007}, {"en_AU", 0x0C09},
+    {"en_CA", 0x1009}, {"en_GB", 0x0809}, {"en_IE", 0x1809}, {"en_NZ", 0x1409}, {"es_MX", 0x080A},
+    {"fr_BE", 0x080C}, {"fr_CA", 0x0C0C}, {"fr_CH", 0x100C}, {"it_CH", 0x0810}, {"nl_BE", 0x0813},
+    {"pt_PT", 0x0816}, {"sv_FI", 0x081D}, {"zh_CN", 0x0804}, {"zh_HK", 0x0C04}, {"zh_SG", 0x1004},
+};
+
 static const char* messages_locale()
 {
     for (const char* variable : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
@@ -34,6 +50,11 @@ static const char* messages_locale()
 WORD GetUserDefaultUILanguage()
 {
     const char* locale = messages_locale();
+    const std::size_t country_length = std::strcspn(locale, ".@");
+    for (const LocaleCountry& country : known_countries) {
+        if (country_length == 5 && std::strncmp(locale, country.code, 5) == 0)
+            return country.language;
+    }
     const std::size_t length = std::strcspn(locale, "_.@");
     if ((length == 1 && locale[0] == 'C') || (length == 5 && std::strncmp(locale, "POSIX", 5) == 0))
         return MAKELANGID(0x09, SUBLANG_DEFAULT);
