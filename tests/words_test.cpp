@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <iconv.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <map>
 #include <set>
@@ -103,6 +104,17 @@ TEST(Words, EveryTableHoldsEveryStringInItsLanguagesCodePage)
             EXPECT_FALSE(converted(text, code_page_of.at(language)).empty())
                 << "a character the code page lacks";
             EXPECT_EQ(placeholders(text), placeholders(english));
+            // A line holds at most three strings of words (the verdict's,
+            // the outcome's, a file's kind) in its room of 1,024 units: a
+            // translation longer than a third of it could be refused where
+            // the English line is written.
+            std::size_t longest = 0;
+            for (std::size_t from = 0; from <= text.size();) {
+                const std::size_t end = std::min(text.find(u'\n', from), text.size());
+                longest = std::max(longest, end - from);
+                from = end + 1;
+            }
+            EXPECT_LE(longest, 1024u / 3) << "words too long for a line";
             for (char16_t unit : text) {
                 EXPECT_TRUE(unit >= u' ' || (unit == u'\n' && is_text_of_lines(id)))
                     << "a control character or a line end in one line's words";

@@ -60,7 +60,7 @@ const Reports reports[] = {
       "Archiv: C:\\users\\<U>\\Application Data\\Orvel\\Tessaquorin\\<N>\\user_STAMP.mdb (frei)",
       "Archive (<N>): 2, neuestes user_20240102_0000.mdb (2024-01-02 00:00), zusammen 8 Bytes",
       "Ergebnis: ein Lauf würde jetzt user.mdb in user_STAMP.mdb umbenennen"},
-     {"würde entfernt: user_20240101_0000.mdb in Ordner <N> (4 Bytes)",
+     {"würde entfernen: user_20240101_0000.mdb in Ordner <N> (4 Bytes)",
       "Probelauf: würde 1 von 2 Archiven entfernen, 4 Bytes würden frei"},
      "Ergebnis: ein Lauf würde jetzt nichts ändern: in <N> gibt es keine user.mdb"},
 };
