@@ -9,8 +9,8 @@
 
 // `text` as a PathBuffer resolved as Windows resolves it, each run of
 // separators one backslash, for comparing; false when it does not fit. The
-// paths a run looks in are at most 105 bytes (the product folder's 125 less
-// its 36 bytes below the profile, and "\AppData\Roaming"): a longer answer
+// paths a run looks in are at most 107 bytes (the product folder's 125 less
+// its 35 bytes below the profile, and "\Application Data"): a longer answer
 // is another folder, short of more separators than it needs.
 static bool resolved(const char* text, PathBuffer& path)
 {
