@@ -243,6 +243,36 @@ TEST(PosixIdentity, TheProfilesDirectoryIsTheHomeFoldersParentWithoutBackslashes
     EXPECT_EQ(answer_identity_query("al\\ice", 6, buffer, &size), FALSE);
 }
 
+// Windows names a profile folder with no backslash at its end; a home in the
+// password database may end in a slash, and the check would then take the
+// profile for another folder than "<profiles>/<user>".
+TEST(PosixIdentity, TheProfileIsTheHomeFolderWithoutSeparatorsAtItsEnd)
+{
+    struct HomeCase {
+        const char* home;
+        bool answered;
+        std::string profile;
+    };
+    const HomeCase cases[] = {
+        {"/home/alice", true, "/home/alice"},
+        {"/home/alice/", true, "/home/alice"},
+        {"/srv//users//alice//", true, "/srv//users//alice"},
+        {"/", true, "/"},
+        {"/x/al\\ice", false, ""},
+        {"relative/alice", false, ""},
+        {"", false, ""},
+    };
+    for (const HomeCase& c : cases) {
+        SCOPED_TRACE(c.home);
+        char buffer[128];
+        DWORD size = 127;
+        EXPECT_EQ(profile_of_home(c.home, buffer, &size) != FALSE, c.answered);
+        if (c.answered) {
+            EXPECT_EQ(std::string(buffer), c.profile);
+        }
+    }
+}
+
 TEST(PosixLocalTime, ReadsTheLocalWallClock)
 {
     std::time_t before = std::time(nullptr);

@@ -42,8 +42,7 @@ BOOL GetUserProfileDirectoryA(HANDLE, char* buffer, DWORD* size)
 {
     struct passwd account;
     char storage[4096];
-    if (!look_up_account(account, storage, sizeof storage) || account.pw_dir == nullptr ||
-        account.pw_dir[0] == '\0')
+    if (!look_up_account(account, storage, sizeof storage) || account.pw_dir == nullptr)
         return FALSE;
-    return answer_identity_query(account.pw_dir, std::strlen(account.pw_dir), buffer, size);
+    return profile_of_home(account.pw_dir, buffer, size);
 }

@@ -19,16 +19,30 @@ BOOL answer_identity_query(const char* text, std::size_t length, char* buffer, D
     return TRUE;
 }
 
+// The length of the first `length` bytes of `path` without the separators
+// at their end, the root "/" kept.
+static std::size_t without_end_separators(const char* path, std::size_t length)
+{
+    while (length > 1 && path[length - 1] == '/')
+        length--;
+    return length;
+}
+
 BOOL profiles_directory_of_home(const char* home, char* buffer, DWORD* size)
 {
     std::size_t length = std::strlen(home);
     if (length == 0 || home[0] != '/')
         return FALSE;
-    while (length > 1 && home[length - 1] == '/')
-        length--;
+    length = without_end_separators(home, length);
     while (length > 0 && home[length - 1] != '/')
         length--;
-    while (length > 1 && home[length - 1] == '/')
-        length--;
-    return answer_identity_query(home, length, buffer, size);
+    return answer_identity_query(home, without_end_separators(home, length), buffer, size);
+}
+
+BOOL profile_of_home(const char* home, char* buffer, DWORD* size)
+{
+    const std::size_t length = std::strlen(home);
+    if (length == 0 || home[0] != '/')
+        return FALSE;
+    return answer_identity_query(home, without_end_separators(home, length), buffer, size);
 }

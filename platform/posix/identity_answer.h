@@ -17,4 +17,9 @@ BOOL answer_identity_query(const char* text, std::size_t length, char* buffer, D
 // parent, /home for /home/alice. A home that is not absolute has none.
 BOOL profiles_directory_of_home(const char* home, char* buffer, DWORD* size);
 
+// The profile folder of an account whose home folder is `home`, as Windows
+// names a profile folder: with no separator at its end ("/home/alice/" is
+// "/home/alice"; "/" stays). A home that is not absolute has none.
+BOOL profile_of_home(const char* home, char* buffer, DWORD* size);
+
 #endif
