@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 #include <pwd.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -261,7 +264,8 @@ TEST(PosixLocalTime, ReadsTheLocalWallClock)
     EXPECT_TRUE(matches);
 }
 
-std::set<std::string> listing(const std::string& pattern, std::set<std::string>* folders)
+std::set<std::string> listing(const std::string& pattern, std::set<std::string>* folders,
+                              std::set<std::string>* reparse_points)
 {
     std::set<std::string> names;
     WIN32_FIND_DATAA entry;
@@ -272,11 +276,31 @@ std::set<std::string> listing(const std::string& pattern, std::set<std::string>*
         names.insert(entry.cFileName);
         if ((entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
             folders->insert(entry.cFileName);
+        if ((entry.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0)
+            reparse_points->insert(entry.cFileName);
     } while (FindNextFileA(search, &entry));
     EXPECT_NE(FindClose(search), FALSE);
     return names;
 }
 
+// A FIFO and a socket, named `fifo` and `socket` in `folder`.
+void plant_special_files(const std::string& folder)
+{
+    ASSERT_EQ(mkfifo((folder + "/fifo").c_str(), 0600), 0);
+    const int listening = socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(listening, 0);
+    sockaddr_un address = {};
+    address.sun_family = AF_UNIX;
+    const std::string path = folder + "/socket";
+    ASSERT_LT(path.size(), sizeof address.sun_path);
+    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+    ASSERT_EQ(bind(listening, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    close(listening);
+}
+
+// Each entry's kind as Windows shows it: a link to a folder is a folder and
+// a reparse point, as a junction is; a link to a file, a FIFO and a socket
+// are reparse points, never plain files.
 TEST(PosixDirectorySearch, ListsEveryEntryWithItsFolderBit)
 {
     TempFolder temp;
@@ -284,11 +308,15 @@ TEST(PosixDirectorySearch, ListsEveryEntryWithItsFolderBit)
     write_file(temp.path + "/product/file", "x");
     ASSERT_EQ(symlink("folder", (temp.path + "/product/link").c_str()), 0);
     ASSERT_EQ(symlink("file", (temp.path + "/product/file-link").c_str()), 0);
+    plant_special_files(temp.path + "/product");
 
     std::set<std::string> folders;
-    std::set<std::string> names = listing(temp.path + "/product\\*", &folders);
-    EXPECT_EQ(names, (std::set<std::string>{".", "..", "folder", "file", "link", "file-link"}));
+    std::set<std::string> reparse_points;
+    std::set<std::string> names = listing(temp.path + "/product\\*", &folders, &reparse_points);
+    EXPECT_EQ(names, (std::set<std::string>{".", "..", "folder", "file", "link", "file-link",
+                                            "fifo", "socket"}));
     EXPECT_EQ(folders, (std::set<std::string>{".", "..", "folder", "link"}));
+    EXPECT_EQ(reparse_points, (std::set<std::string>{"link", "file-link", "fifo", "socket"}));
 }
 
 TEST(PosixDirectorySearch, FailsWhereThereIsNothingToList)
@@ -361,15 +389,22 @@ TEST(PosixDirectorySearch, LooksUpOneNameExactly)
     write_file(temp.path + "/product/file", "x");
     ASSERT_EQ(symlink("Folder", (temp.path + "/product/link").c_str()), 0);
     ASSERT_EQ(symlink("nowhere", (temp.path + "/product/dangling").c_str()), 0);
+    plant_special_files(temp.path + "/product");
     struct LookUp {
         const char* name;
         DWORD error; // 0: found
         DWORD attributes;
     };
+    const DWORD link_to_folder = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT;
     const LookUp cases[] = {
-        {"Folder", 0, FILE_ATTRIBUTE_DIRECTORY}, {"file", 0, FILE_ATTRIBUTE_NORMAL},
-        {"link", 0, FILE_ATTRIBUTE_DIRECTORY},   {"dangling", 0, FILE_ATTRIBUTE_NORMAL},
-        {"folder", ERROR_FILE_NOT_FOUND, 0},     {"absent", ERROR_FILE_NOT_FOUND, 0},
+        {"Folder", 0, FILE_ATTRIBUTE_DIRECTORY},
+        {"file", 0, FILE_ATTRIBUTE_NORMAL},
+        {"link", 0, link_to_folder},
+        {"dangling", 0, FILE_ATTRIBUTE_REPARSE_POINT},
+        {"fifo", 0, FILE_ATTRIBUTE_REPARSE_POINT},
+        {"socket", 0, FILE_ATTRIBUTE_REPARSE_POINT},
+        {"folder", ERROR_FILE_NOT_FOUND, 0},
+        {"absent", ERROR_FILE_NOT_FOUND, 0},
     };
     for (const LookUp& c : cases) {
         SCOPED_TRACE(c.name);
