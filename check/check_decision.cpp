@@ -1,74 +1,74 @@
 #include "check_decision.h"
 
-static CheckDecision stopped(CheckReason reason, CheckStep step, std::uint32_t error = 0)
-{
-    return {check_would_stop, reason, step, error};
-}
+#include "common/plan_outcome.h"
 
-static CheckDecision unchanged(CheckReason reason, CheckStep step, std::uint32_t error = 0)
+CheckStatus check_status_of(OutcomeStatus status)
 {
-    return {check_would_change_nothing, reason, step, error};
-}
-
-static CheckDecision selection_decision(const SelectionReport& selection)
-{
-    switch (selection.outcome) {
-    case selection_chosen:
-        break;
-    case selection_name_too_long:
-        return stopped(reason_subfolder_name_too_long, step_selection);
-    case selection_name_unaddressable:
-        return stopped(reason_subfolder_name_unaddressable, step_selection);
-    case selection_name_ambiguous:
-        return stopped(reason_subfolder_name_ambiguous, step_selection);
-    case selection_name_misaddressed:
-        return stopped(reason_subfolder_name_misaddressed, step_selection);
-    case selection_look_up_failed:
-        return stopped(reason_look_up_failed, step_selection, selection.listing_error);
-    case selection_listing_failed:
+    switch (status) {
+    case outcome_acts:
+        return check_would_rename;
+    case outcome_stops:
+        return check_would_stop;
+    case outcome_changes_nothing:
+    case outcome_fails:
         break;
     }
-    // A selection that stopped the plan without saying why is read as the
-    // listing's failure: a folder not read may be the one that sorts last.
-    return stopped(reason_listing_failed, step_selection, selection.listing_error);
+    return check_would_change_nothing;
 }
 
-static CheckDecision plan_decision(const ArchivePlan& plan)
+// The status is the outcome's, from its row.
+static CheckDecision decided(ReportOutcome reason, CheckStep step, std::uint32_t error = 0)
 {
-    switch (plan.outcome) {
+    return {check_status_of(row_of(reason).status), reason, step, error};
+}
+
+// The step of the run that a stopped plan came to; the rename for a ready one.
+static CheckStep step_of(PlanOutcome outcome)
+{
+    switch (outcome) {
     case plan_ready:
         break;
     case plan_profiles_directory_unavailable:
-        return stopped(reason_profiles_directory_unavailable, step_profiles_directory_query);
+        return step_profiles_directory_query;
     case plan_profiles_directory_inexact:
-        return stopped(reason_profiles_directory_inexact, step_profiles_directory_exactness);
+        return step_profiles_directory_exactness;
     case plan_user_name_unavailable:
-        return stopped(reason_user_name_unavailable, step_user_name_query);
+        return step_user_name_query;
     case plan_user_name_inexact:
-        return stopped(reason_user_name_inexact, step_user_name_exactness);
+        return step_user_name_exactness;
     case plan_user_name_unaddressable:
-        return stopped(reason_user_name_unaddressable, step_user_name_address);
+        return step_user_name_address;
     case plan_search_pattern_does_not_fit:
-        return stopped(reason_search_pattern_does_not_fit, step_product_folder);
+        return step_product_folder;
     case plan_subfolder_unusable:
-        return selection_decision(plan.selection);
+        return step_selection;
     case plan_database_path_does_not_fit:
-        return stopped(reason_database_path_does_not_fit, step_database_path);
+        return step_database_path;
     case plan_local_time_not_a_date:
-        return stopped(reason_local_time_not_a_date, step_local_time);
+        return step_local_time;
     case plan_archive_path_does_not_fit:
-        return stopped(reason_archive_path_does_not_fit, step_archive_path);
+        return step_archive_path;
     }
-    return {check_would_rename, reason_rename, step_rename, 0};
+    return step_rename;
+}
+
+// The listing's error comes with the selection's outcomes that failed.
+static CheckDecision plan_decision(const ArchivePlan& plan)
+{
+    const ReportOutcome reason = outcome_of_plan(plan);
+    const bool listing_failed =
+        reason == outcome_look_up_failed || reason == outcome_listing_failed;
+    return decided(reason, step_of(plan.outcome),
+                   listing_failed ? plan.selection.listing_error : 0);
 }
 
 static CheckDecision absent_decision(const ArchivePlan& plan)
 {
     if (!plan.selection.folder_listed)
-        return unchanged(reason_no_product_folder, step_database);
+        return decided(outcome_no_product_folder, step_database);
     if (plan.subfolder_name.text[0] == '\0')
-        return unchanged(reason_no_database_in_product_folder, step_database);
-    return unchanged(reason_no_database_in_subfolder, step_database);
+        return decided(outcome_no_database_in_product_folder, step_database);
+    return decided(outcome_no_database_in_subfolder, step_database);
 }
 
 static CheckDecision access_decision(const RenameProspect& prospect)
@@ -78,25 +78,25 @@ static CheckDecision access_decision(const RenameProspect& prospect)
     case rename_access_granted:
         break;
     case rename_access_held_open:
-        return unchanged(reason_held_open, step_access);
+        return decided(outcome_held_open, step_access);
     case rename_access_denied:
-        return unchanged(reason_access_denied, step_access);
+        return decided(outcome_access_denied, step_access);
     case rename_access_file_protected:
-        return unchanged(reason_file_protected, step_access);
+        return decided(outcome_file_protected, step_access);
     case rename_access_mount_point:
-        return unchanged(reason_mount_point, step_access);
+        return decided(outcome_mount_point, step_access);
     case rename_access_folder_denied:
-        return unchanged(reason_folder_denied, step_access);
+        return decided(outcome_folder_denied, step_access);
     case rename_access_folder_protected:
-        return unchanged(reason_folder_protected, step_access);
+        return decided(outcome_folder_protected, step_access);
     case rename_access_write_protected:
-        return unchanged(reason_write_protected, step_access);
+        return decided(outcome_write_protected, step_access);
     case rename_access_file_unknown:
-        return unchanged(reason_file_unknown, step_access, prospect.error);
+        return decided(outcome_file_unknown, step_access, prospect.error);
     case rename_access_folder_unknown:
-        return unchanged(reason_folder_unknown, step_access, prospect.error);
+        return decided(outcome_folder_unknown, step_access, prospect.error);
     }
-    return {check_would_rename, reason_rename, step_rename, 0};
+    return decided(outcome_rename, step_rename);
 }
 
 // The looks in the order the rename would meet them: the database, the
@@ -109,7 +109,7 @@ CheckDecision decide_check(const ArchivePlan& plan, const RenameProspect& prospe
     case database_absent:
         return absent_decision(plan);
     case database_unreadable:
-        return unchanged(reason_database_unreadable, step_database, prospect.error);
+        return decided(outcome_database_unreadable, step_database, prospect.error);
     case database_file:
     case database_folder:
         break;
@@ -118,9 +118,9 @@ CheckDecision decide_check(const ArchivePlan& plan, const RenameProspect& prospe
     case archive_name_free:
         break;
     case archive_name_taken:
-        return unchanged(reason_archive_name_taken, step_archive_name);
+        return decided(outcome_archive_name_taken, step_archive_name);
     case archive_name_unreadable:
-        return unchanged(reason_archive_name_unreadable, step_archive_name, prospect.error);
+        return decided(outcome_archive_name_unreadable, step_archive_name, prospect.error);
     }
     return access_decision(prospect);
 }

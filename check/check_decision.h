@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "archive/archive_plan.h"
+#include "common/outcome_table.h"
 #include "rename_probe.h"
 
 // The check's exit statuses, for scripts and management tools.
@@ -36,50 +37,17 @@ enum CheckStep {
     step_rename, // nothing stood in the way
 };
 
-// Why a run would do what it would: one reason for each way a run ends.
-enum CheckReason {
-    reason_rename,
-    // Planning stopped: status 2.
-    reason_profiles_directory_unavailable,
-    reason_profiles_directory_inexact,
-    reason_user_name_unavailable,
-    reason_user_name_inexact,
-    reason_user_name_unaddressable,
-    reason_search_pattern_does_not_fit,
-    reason_subfolder_name_too_long,
-    reason_subfolder_name_unaddressable,
-    reason_subfolder_name_ambiguous,
-    reason_subfolder_name_misaddressed,
-    reason_listing_failed,
-    reason_look_up_failed,
-    reason_database_path_does_not_fit,
-    reason_local_time_not_a_date,
-    reason_archive_path_does_not_fit,
-    // The rename would be refused, or there is nothing to rename: status 1.
-    reason_no_product_folder,
-    reason_no_database_in_product_folder,
-    reason_no_database_in_subfolder,
-    reason_database_unreadable,
-    reason_archive_name_taken,
-    reason_archive_name_unreadable,
-    reason_held_open,
-    reason_access_denied,
-    reason_file_protected,
-    reason_mount_point,
-    reason_folder_denied,
-    reason_folder_protected,
-    reason_write_protected,
-    reason_file_unknown,
-    reason_folder_unknown,
-    reason_count
-};
-
+// Why a run would do what it would: one of the outcome table's verdicts,
+// outcome_rename to outcome_folder_unknown, and the status its row gives.
 struct CheckDecision {
     CheckStatus status;
-    CheckReason reason;
+    ReportOutcome reason;
     CheckStep step;
     std::uint32_t error; // the platform's error behind the reason, 0 for none
 };
+
+// The check's exit status for an outcome's.
+CheckStatus check_status_of(OutcomeStatus status);
 
 // The answer for a plan and what its rename would meet; reads nothing else.
 CheckDecision decide_check(const ArchivePlan& plan, const RenameProspect& prospect);

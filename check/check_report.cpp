@@ -3,7 +3,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "check_words.h"
 #include "common/report_output.h"
 #include "shown_path.h"
 
@@ -26,34 +25,19 @@ static void report_product_folder(const ArchivePlan& plan)
                                  ", qualifying: ", decimal(listing.qualifying).text, ")"});
 }
 
-static const char* detail_of(WordsDetail detail, const ArchivePlan& plan, const DecimalText& error)
-{
-    switch (detail) {
-    case detail_none:
-        break;
-    case detail_error:
-        return error.text;
-    case detail_twin:
-        return plan.selection.twin_name.text;
-    case detail_subfolder:
-        return plan.subfolder_name.text;
-    }
-    return "";
-}
-
 // The folder that sorts last, named, and what about it stopped the plan.
 static void report_unusable_subfolder(const ArchivePlan& plan, const CheckDecision& decision)
 {
     const SelectionReport& selection = plan.selection;
-    const ReasonWords& words = words_of(decision.reason);
-    if (words.note == nullptr || selection.last_name.text[0] == '\0') {
+    const char* note = row_of(decision.reason).note;
+    if (note == nullptr || selection.last_name.text[0] == '\0') {
         write_line(standard_output, {"data subfolder: (the one that sorts last is not known)"});
         return;
     }
-    const DecimalText error = decimal(decision.error);
-    write_line(standard_output,
-               {"data subfolder: ", selection.last_name.text, selection.last_name_cut ? "..." : "",
-                words.note, detail_of(words.note_detail, plan, error), words.note_end});
+    write_words(
+        standard_output,
+        {"data subfolder: ", selection.last_name.text, selection.last_name_cut ? "..." : ""}, note,
+        {decimal(decision.error).text, selection.twin_name.text});
 }
 
 static void report_subfolder(const ArchivePlan& plan, const CheckDecision& decision)
@@ -109,22 +93,18 @@ static const char* archive_file_name(const ArchivePlan& plan)
 static void report_verdict(const ArchivePlan& plan, const RenameProspect& prospect,
                            const CheckDecision& decision)
 {
+    const char* words = row_of(decision.reason).words;
     if (decision.status == check_would_rename) {
-        write_line(standard_output,
-                   {"verdict: a run now would rename ",
-                    prospect.database == database_folder ? "the folder user.mdb" : "user.mdb",
-                    " to ", archive_file_name(plan)});
+        write_words(standard_output, {"verdict: "}, words,
+                    {prospect.database == database_folder ? "the folder user.mdb" : "user.mdb",
+                     archive_file_name(plan)});
         return;
     }
-    const ReasonWords& words = words_of(decision.reason);
-    const DecimalText error = decimal(decision.error);
-    const bool with_error = words.verdict_detail == detail_error;
-    write_line(standard_output,
-               {decision.status == check_would_stop
-                    ? "verdict: a run now would stop before renaming: "
-                    : "verdict: a run now would change nothing: ",
-                words.verdict, with_error ? " (error " : "",
-                detail_of(words.verdict_detail, plan, error), with_error ? ")" : ""});
+    write_words(standard_output,
+                {decision.status == check_would_stop
+                     ? "verdict: a run now would stop before renaming: "
+                     : "verdict: a run now would change nothing: "},
+                words, {decimal(decision.error).text, plan.subfolder_name.text});
 }
 
 struct SizeText {

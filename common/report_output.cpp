@@ -1,5 +1,7 @@
 #include "report_output.h"
 
+#include <cstring>
+
 #include "platform/platform.h"
 
 constexpr std::size_t line_room = 512;
@@ -137,29 +139,85 @@ static bool is_line_end(char value)
     return value == '\n' || value == '\r';
 }
 
-bool write_line(OutputStream stream, std::initializer_list<const char*> pieces)
+// A line as it is built: its bytes, escaped line ends among them, and how
+// many of the pieces' own bytes it holds.
+struct LineText {
+    char text[escaped_room + line_end_length];
+    std::size_t length;
+    std::size_t bytes;
+};
+
+static bool append_piece(LineText& line, const char* piece, std::size_t length)
 {
     static const char digits[] = "0123456789abcdef";
-    char line[escaped_room + line_end_length];
-    std::size_t length = 0;
-    std::size_t bytes = 0;
-    for (const char* piece : pieces) {
-        for (const char* next = piece; *next != '\0'; next++) {
-            if (++bytes >= line_room) {
-                note_loss(stream, ERROR_INSUFFICIENT_BUFFER);
-                return false;
-            }
-            if (!is_line_end(*next)) {
-                line[length++] = *next;
-                continue;
-            }
-            line[length++] = '\\';
-            line[length++] = 'x';
-            line[length++] = '0';
-            line[length++] = digits[*next & 0xF];
+    for (std::size_t at = 0; at < length; at++) {
+        const char next = piece[at];
+        if (++line.bytes >= line_room)
+            return false;
+        if (!is_line_end(next)) {
+            line.text[line.length++] = next;
+            continue;
         }
+        line.text[line.length++] = '\\';
+        line.text[line.length++] = 'x';
+        line.text[line.length++] = '0';
+        line.text[line.length++] = digits[next & 0xF];
     }
-    return write_text(stream, line, length);
+    return true;
+}
+
+static bool append_pieces(LineText& line, std::initializer_list<const char*> pieces)
+{
+    for (const char* piece : pieces)
+        if (!append_piece(line, piece, std::strlen(piece)))
+            return false;
+    return true;
+}
+
+// The words with each "%1" to "%9" replaced by that insert; an insert not
+// given is refused, so that a template and its use cannot drift apart.
+static bool append_words(LineText& line, const char* words,
+                         std::initializer_list<const char*> inserts)
+{
+    const char* literal = words;
+    const char* next = words;
+    for (; *next != '\0'; next++) {
+        if (next[0] != '%' || next[1] < '1' || next[1] > '9')
+            continue;
+        const std::size_t number = static_cast<std::size_t>(next[1] - '1');
+        if (number >= inserts.size() ||
+            !append_piece(line, literal, static_cast<std::size_t>(next - literal)) ||
+            !append_pieces(line, {inserts.begin()[number]}))
+            return false;
+        next++;
+        literal = next + 1;
+    }
+    return append_piece(line, literal, static_cast<std::size_t>(next - literal));
+}
+
+static bool refused(OutputStream stream)
+{
+    note_loss(stream, ERROR_INSUFFICIENT_BUFFER);
+    return false;
+}
+
+bool write_line(OutputStream stream, std::initializer_list<const char*> pieces)
+{
+    LineText line = {};
+    if (!append_pieces(line, pieces))
+        return refused(stream);
+    return write_text(stream, line.text, line.length);
+}
+
+bool write_words(OutputStream stream, std::initializer_list<const char*> lead, const char* words,
+                 std::initializer_list<const char*> inserts,
+                 std::initializer_list<const char*> tail)
+{
+    LineText line = {};
+    if (!append_pieces(line, lead) || !append_words(line, words, inserts) ||
+        !append_pieces(line, tail))
+        return refused(stream);
+    return write_text(stream, line.text, line.length);
 }
 
 DecimalText decimal(std::uint64_t number)

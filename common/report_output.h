@@ -24,6 +24,14 @@ void begin_output();
 // no line end of its own: one line, one call.
 bool write_line(OutputStream stream, std::initializer_list<const char*> pieces);
 
+// The same for a line of the lead's pieces, then `words` (an outcome's words
+// from the outcome table) with each "%N" replaced by the Nth insert, then the
+// tail's pieces. A template that names an insert not given is refused as a
+// line too long is.
+bool write_words(OutputStream stream, std::initializer_list<const char*> lead, const char* words,
+                 std::initializer_list<const char*> inserts,
+                 std::initializer_list<const char*> tail = {});
+
 // True when something meant for standard output was lost since
 // begin_output(): a write failed, or a line was refused. `error` is the
 // platform's error of the first loss.

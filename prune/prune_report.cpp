@@ -3,6 +3,8 @@
 #include <cstring>
 
 #include "archive_version.h"
+#include "common/outcome_table.h"
+#include "common/plan_outcome.h"
 #include "common/report_output.h"
 
 static bool silent_report = false;
@@ -52,49 +54,37 @@ void report_version()
     say({"archive-user-db-prune ", archive_version});
 }
 
-static const char* stop_words(PlanOutcome outcome)
+// A line of the outcome's words, with its inserts.
+static void say_outcome(ReportOutcome outcome, std::initializer_list<const char*> inserts)
 {
-    switch (outcome) {
-    case plan_profiles_directory_unavailable:
-        return "the profiles directory cannot be had";
-    case plan_profiles_directory_inexact:
-        return "the profiles directory holds a character the ANSI code page lacks";
-    case plan_user_name_unavailable:
-        return "the user name cannot be had";
-    case plan_user_name_inexact:
-        return "the user name holds a character the ANSI code page lacks";
-    case plan_user_name_unaddressable:
-        return "Windows would read the user name as another folder";
-    case plan_search_pattern_does_not_fit:
-        return "the product folder's path would be longer than 127 bytes";
-    default:
-        break;
-    }
-    return "planning stopped";
+    if (!silent_report)
+        write_words(standard_output, {}, row_of(outcome).words, inserts);
 }
 
 void report_stop(const ArchivePlan& plan)
 {
-    say({"stopped, nothing removed: ", stop_words(plan.outcome)});
+    if (!silent_report)
+        write_words(standard_output, {"stopped, nothing removed: "},
+                    row_of(outcome_of_plan(plan)).words, {});
 }
 
 void report_product_folder_unlisted(const ArchivePlan& plan, std::uint32_t entries,
                                     std::uint32_t error)
 {
-    say({"stopped, nothing removed: the product folder ", plan.product_folder.text,
-         " could not be listed to its end (after ", decimal(entries).text, " entries: error ",
-         decimal(error).text, ")"});
+    say_outcome(outcome_product_folder_unlisted,
+                {plan.product_folder.text, decimal(entries).text, decimal(error).text});
 }
 
 void report_no_product_folder(const ArchivePlan& plan)
 {
-    say({"no product folder: ", plan.product_folder.text});
+    if (!silent_report)
+        write_words(standard_output, {"nothing removed: "}, row_of(outcome_no_product_folder).words,
+                    {}, {" (", plan.product_folder.text, ")"});
 }
 
 void report_age_without_clock()
 {
-    say({"max age: not applied, nothing removed for its age: the local time could not be "
-         "read as a date and time of day"});
+    say_outcome(outcome_age_not_applied, {});
 }
 
 static const char* place_words(FolderLabel folder)
@@ -107,68 +97,63 @@ static const char* place_name(FolderLabel folder)
     return folder.subfolder != nullptr ? folder.subfolder : "";
 }
 
+static void say_archive(ReportOutcome outcome, FolderLabel folder, const char* name,
+                        std::uint64_t number)
+{
+    say_outcome(outcome, {name, place_words(folder), place_name(folder), decimal(number).text});
+}
+
 void report_removal(FolderLabel folder, const char* name, std::uint64_t size, bool dry_run)
 {
-    say({dry_run ? "would remove: " : "removed: ", name, place_words(folder), place_name(folder),
-         " (", decimal(size).text, " bytes)"});
+    say_archive(dry_run ? outcome_would_remove : outcome_removed, folder, name, size);
 }
 
 void report_removal_failed(FolderLabel folder, const char* name, std::uint32_t error)
 {
-    say({"not removed: ", name, place_words(folder), place_name(folder), " (error ",
-         decimal(error).text, ")"});
+    say_archive(outcome_removal_failed, folder, name, error);
 }
 
 void report_archive_path_too_long(FolderLabel folder, const char* name)
 {
-    say({"not removed: ", name, place_words(folder), place_name(folder),
-         " (its path would be longer than 127 bytes)"});
+    say_archive(outcome_removal_path_too_long, folder, name, 0);
 }
 
 void report_archive_misaddressed(FolderLabel folder, const char* name)
 {
-    say({"passed over: ", name, place_words(folder), place_name(folder),
-         " (looked up by this name, it finds another entry, a link or none)"});
+    say_archive(outcome_archive_misaddressed, folder, name, 0);
+}
+
+static ReportOutcome passed_over_outcome(FolderPassedOver why)
+{
+    switch (why) {
+    case folder_unaddressable:
+        return outcome_folder_unaddressable;
+    case folder_reparse_point:
+        return outcome_folder_reparse_point;
+    case folder_misaddressed:
+        break;
+    case folder_path_too_long:
+        return outcome_folder_path_too_long;
+    }
+    return outcome_folder_misaddressed;
 }
 
 void report_folder_passed_over(const char* name, FolderPassedOver why)
 {
-    const char* words = "";
-    switch (why) {
-    case folder_unaddressable:
-        words = " (Windows reads this name as another name or path)";
-        break;
-    case folder_reparse_point:
-        words = " (a link or other reparse point, which may lead anywhere)";
-        break;
-    case folder_misaddressed:
-        words = " (looked up by this name, it finds another entry or none)";
-        break;
-    case folder_path_too_long:
-        words = " (its archives' paths would be longer than 127 bytes)";
-        break;
-    }
-    say({"folder passed over: ", name, words});
+    say_outcome(passed_over_outcome(why), {name});
 }
 
 void report_folder_look_up_failed(const char* name, std::uint32_t error)
 {
-    say({"folder not listed: ", name, " (looking it up failed: error ", decimal(error).text,
-         "; nothing removed there)"});
+    say_outcome(outcome_folder_look_up_failed, {name, decimal(error).text});
 }
 
 void report_listing_failed(FolderLabel folder, bool second, std::uint32_t entries,
                            std::uint32_t error)
 {
-    const char* what = folder.subfolder != nullptr ? "folder " : "the product folder";
-    if (second) {
-        say({"listing stopped: ", what, place_name(folder), " (after ", decimal(entries).text,
-             " entries: error ", decimal(error).text, "; the rest of it not looked at)"});
-        return;
-    }
-    say({"folder not listed: ", what, place_name(folder), " (listing failed after ",
-         decimal(entries).text, " entries: error ", decimal(error).text,
-         "; nothing removed there)"});
+    say_outcome(second ? outcome_folder_listing_stopped : outcome_folder_unlisted,
+                {folder.subfolder != nullptr ? "folder " : "the product folder", place_name(folder),
+                 decimal(entries).text, decimal(error).text});
 }
 
 void report_totals(const PruneTally& tally, bool dry_run)

@@ -433,22 +433,63 @@ TEST(Prune, RefusesWhatItWasNotAskedExactly)
     }
 }
 
-TEST(Prune, StopsWithNothingRemovedWithoutAnExactIdentity)
+// The line after `lead` of the first line of `out` that begins with it.
+std::string words_after(const std::string& out, const std::string& lead)
 {
-    TempFolder temp;
-    reset_fake_identity(temp.path);
-    plant_layout(temp.path + "/" + product + "/",
-                 archives_in("1002/", {"20240101_0000", "20240102_0000"}));
-    const Tree before = snapshot_tree(temp.path);
-    fake_identity.user_query_fails = true;
-    Outcome run = run_entry_captured(console_prune, "archive-user-db-prune", {"--keep", "1"});
-    EXPECT_EQ(run.status, 2);
-    EXPECT_EQ(run.out, "stopped, nothing removed: the user name cannot be had\n");
-    fake_identity.user_query_fails = false;
-    fake_identity.wide_user_name = u"\u03a9lice"; // "alice" stands for another name
-    run = run_entry_captured(console_prune, "archive-user-db-prune", {"--keep", "1"});
-    EXPECT_EQ(run.status, 2);
-    EXPECT_EQ(snapshot_tree(temp.path), before);
+    const std::size_t at = out.compare(0, lead.size(), lead) == 0 ? 0 : out.find("\n" + lead);
+    if (at == std::string::npos)
+        return "(no line \"" + lead + "\")";
+    const std::size_t from = at + (at == 0 ? 0 : 1) + lead.size();
+    return out.substr(from, out.find('\n', from) - from);
+}
+
+// The prune stops where the check says a run would, in the check's words
+// for the same outcome, and removes nothing.
+TEST(Prune, StopsWithNothingRemovedInTheChecksWordsWithoutAnExactIdentity)
+{
+    struct StopCase {
+        const char* what;
+        void (*arrange)(const std::string& profiles);
+    };
+    const StopCase cases[] = {
+        {"no profiles directory",
+         [](const std::string&) { fake_identity.profiles_query_fails = true; }},
+        {"an inexact profiles directory",
+         [](const std::string& profiles) {
+             // The ANSI answer with "O" where the wide one has an omega.
+             fake_identity.profiles_directory = profiles + "/O";
+             fake_identity.wide_profiles_directory =
+                 std::u16string(profiles.begin(), profiles.end()) + u"/\u03a9";
+         }},
+        {"no user name", [](const std::string&) { fake_identity.user_query_fails = true; }},
+        {"an inexact user name",
+         [](const std::string&) { fake_identity.wide_user_name = u"\u03a9lice"; }},
+        {"a user name Windows reads as another",
+         [](const std::string&) { fake_identity.user_name = "alice."; }},
+        {"a product folder too long to list",
+         [](const std::string& profiles) {
+             fake_identity.profiles_directory = profiles + "/" + std::string(80, 'p');
+         }},
+    };
+    for (const StopCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder temp;
+        reset_fake_identity(temp.path);
+        plant_layout(temp.path + "/" + product + "/",
+                     archives_in("1002/", {"20240101_0000", "20240102_0000"}));
+        const Tree before = snapshot_tree(temp.path);
+        c.arrange(temp.path);
+        const Outcome checked = run_check_captured({});
+        EXPECT_EQ(checked.status, 2);
+        const std::string words =
+            words_after(checked.out, "verdict: a run now would stop before renaming: ");
+        const Outcome run =
+            run_entry_captured(console_prune, "archive-user-db-prune", {"--keep", "1"});
+        EXPECT_EQ(run.status, 2);
+        EXPECT_EQ(run.out, "stopped, nothing removed: " + words + "\n");
+        EXPECT_EQ(run.err, "");
+        EXPECT_EQ(snapshot_tree(temp.path), before);
+    }
 }
 
 // Without a calendar moment the age rule removes nothing; the count rule
@@ -473,7 +514,11 @@ TEST(Prune, WithoutAProductFolderThereIsNothingToDo)
     reset_fake_identity(temp.path);
     Outcome run = run_entry_captured(console_prune, "archive-user-db-prune", {"--keep", "1"});
     EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(run.out.compare(0, 19, "no product folder: "), 0) << run.out;
+    const std::string words =
+        words_after(run_check_captured({}).out, "verdict: a run now would change nothing: ");
+    EXPECT_EQ(words, "there is no product folder");
+    EXPECT_EQ(run.out.compare(0, 17 + words.size() + 2, "nothing removed: " + words + " ("), 0)
+        << run.out;
     EXPECT_NE(run.out.find("\nremoved 0 of 0 archives, 0 bytes freed\n"), std::string::npos);
 }
 

@@ -1,0 +1,13 @@
+// Where a plan stopped, as the outcome table names it: the check's verdict
+// and the prune's stop read the same row for the same step.
+#ifndef COMMON_PLAN_OUTCOME_H
+#define COMMON_PLAN_OUTCOME_H
+
+#include "archive/archive_plan.h"
+#include "outcome_table.h"
+
+// The outcome of a plan that stopped (a selection's own reason where the
+// subfolder was unusable); outcome_rename for a ready plan.
+ReportOutcome outcome_of_plan(const ArchivePlan& plan);
+
+#endif

@@ -1,0 +1,70 @@
+// The one table of outcomes: every outcome's code is its own, and the words'
+// inserts land where their template puts them.
+#include "common/outcome_table.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+#include "common/report_output.h"
+#include "check_capture.h"
+
+namespace {
+
+// A JSON reader matches the code exactly: two outcomes under one code could
+// not be told apart, and a code outside [a-z_] would need quoting rules.
+TEST(OutcomeTable, EveryOutcomeHasACodeOfItsOwnAndWords)
+{
+    std::set<std::string> codes;
+    for (int at = 0; at < outcome_count; at++) {
+        const OutcomeRow& row = row_of(static_cast<ReportOutcome>(at));
+        const std::string code = row.code;
+        EXPECT_EQ(row.outcome, at) << code;
+        EXPECT_TRUE(codes.insert(code).second) << "two outcomes share " << code;
+        EXPECT_FALSE(code.empty());
+        EXPECT_EQ(code.find_first_not_of("abcdefghijklmnopqrstuvwxyz_"), std::string::npos) << code;
+        EXPECT_NE(std::string(row.words), "") << code;
+        EXPECT_LE(row.status, outcome_fails) << code;
+    }
+}
+
+struct WordsCase {
+    const char* what;
+    const char* words;
+    const char* first;
+    const char* second;
+    const char* expected; // nullptr: the line is refused
+};
+
+const WordsCase* current_words;
+
+int write_current_words(int, const char* const*)
+{
+    const WordsCase& c = *current_words;
+    return write_words(standard_output, {"lead: "}, c.words, {c.first, c.second}, {" tail"}) ? 0
+                                                                                             : 1;
+}
+
+TEST(OutcomeTable, WordsTakeTheirInsertsWhereTheTemplatePutsThem)
+{
+    const WordsCase cases[] = {
+        {"no insert", "plain words", "a", "b", "lead: plain words tail\n"},
+        {"in order", "from %1 to %2", "a", "b", "lead: from a to b tail\n"},
+        {"out of order, one twice", "%2, %1 and %2", "a", "b", "lead: b, a and b tail\n"},
+        {"an insert holding a marker is not read again", "<%1>", "%2", "b", "lead: <%2> tail\n"},
+        {"a percent sign that is no marker stays", "100% of %1%", "a", "b",
+         "lead: 100% of a% tail\n"},
+        {"a marker at the very end", "x%1", "a", "b", "lead: xa tail\n"},
+        {"an insert not given", "%3", "a", "b", nullptr},
+    };
+    for (const WordsCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        current_words = &c;
+        const Outcome run = run_entry_captured(write_current_words, "words", {});
+        EXPECT_EQ(run.status, c.expected != nullptr ? 0 : 1);
+        EXPECT_EQ(run.out, c.expected != nullptr ? c.expected : "");
+    }
+}
+
+} // namespace
