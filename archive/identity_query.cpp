@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "../platform/platform.h"
+#include "common/ansi_form.h"
 
 typedef BOOL(WINAPI* NarrowQuery)(char* buffer, DWORD* size);
 typedef BOOL(WINAPI* WideQuery)(WCHAR* buffer, DWORD* size);
@@ -17,19 +18,6 @@ static bool answer_is_usable(BOOL succeeded, const PathBuffer& answer, DWORD roo
     if (answer.text[0] == '\0')
         return false;
     return std::memchr(answer.text, '\0', room) != nullptr;
-}
-
-// With UTF-8 as the ANSI code page (a Windows 10 option) nothing has a
-// look-alike, and the conversion refuses the best-fit flag and the default
-// character: there, only characters UTF-8 cannot encode are refused.
-static bool to_ansi_exactly(const WCHAR* wide, PathBuffer& converted, BOOL& used_default)
-{
-    const int room = static_cast<int>(sizeof converted.text);
-    if (GetACP() == CP_UTF8)
-        return WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, wide, -1, converted.text, room,
-                                   nullptr, nullptr) > 0;
-    return WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide, -1, converted.text, room,
-                               nullptr, &used_default) > 0;
 }
 
 // The ANSI calls replace a character the code page lacks with a look-alike
@@ -47,8 +35,7 @@ static bool wide_answer_agrees(WideQuery query, const PathBuffer& answer)
 
     PathBuffer converted;
     clear_path_buffer(converted);
-    BOOL used_default = FALSE;
-    if (!to_ansi_exactly(wide, converted, used_default) || used_default)
+    if (!to_ansi_exactly(wide, converted.text, static_cast<int>(sizeof converted.text)))
         return false;
     return std::strcmp(converted.text, answer.text) == 0;
 }

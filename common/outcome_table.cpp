@@ -107,6 +107,16 @@ static constexpr OutcomeRow outcome_rows[] = {
     {outcome_archive_misaddressed, "archive_misaddressed", outcome_changes_nothing,
      "passed over: %1%2%3 (looked up by this name, it finds another entry, a link or none)",
      nullptr},
+    {outcome_archive_unconfirmed, "archive_unconfirmed", outcome_fails,
+     "not removed: %1%2%3 (it could not be opened as itself and confirmed as an archive: error "
+     "%4)",
+     nullptr},
+    // Of a folder's archives stamped later than now: their count, where they
+    // lie and the folder's name.
+    {outcome_later_than_now, "later_than_now", outcome_changes_nothing,
+     "kept: %1 archives%2%3 stamped later than now (they take none of the N places and are "
+     "never removed)",
+     nullptr},
     // Of a folder's: its name, then the error number.
     {outcome_folder_unaddressable, "folder_unaddressable", outcome_changes_nothing,
      "folder passed over: %1 (Windows reads this name as another name or path)", nullptr},
@@ -116,6 +126,10 @@ static constexpr OutcomeRow outcome_rows[] = {
      "folder passed over: %1 (looked up by this name, it finds another entry or none)", nullptr},
     {outcome_folder_path_too_long, "folder_path_too_long", outcome_changes_nothing,
      "folder passed over: %1 (its archives' paths would be longer than 127 bytes)", nullptr},
+    {outcome_folder_no_ansi_form, "folder_no_ansi_form", outcome_changes_nothing,
+     "folder passed over: %1 (its name has no exact form in the ANSI code page, so "
+     "archive-user-db never works there)",
+     nullptr},
     {outcome_folder_look_up_failed, "folder_look_up_failed", outcome_fails,
      "folder not listed: %1 (looking it up failed: error %2; nothing removed there)", nullptr},
     // Of a listing's: which folder ("folder " or "the product folder"), its

@@ -223,14 +223,15 @@ TEST(Prune, KeepsTheNewestOfEachFolderAndRemovesNothingElse)
           "1001/user_20240101_0001.mdb", "user_20220101_0000.mdb"},
          {},
          0},
-        {"--max-age: older than 30 days goes, the newest stays whatever its age",
+        {"--max-age: older than 30 days goes, the newest stays whatever its age; a stamp later "
+         "than now is never the newest",
          joined({archives_in("1001/",
                              {"20240301_0000", "20240206_0905", "20240206_0904", "20230101_0000"}),
                  archives_in("1002/", {"20200101_0000", "20210101_0000"}),
-                 archives_in("1003/", {"20250101_0000", "20200101_0000"})}),
+                 archives_in("1003/", {"20250101_0000", "20200101_0000", "20190101_0000"})}),
          {"--max-age", "30", "--keep", "10"},
          {"1001/user_20240206_0904.mdb", "1001/user_20230101_0000.mdb",
-          "1002/user_20200101_0000.mdb", "1003/user_20200101_0000.mdb"},
+          "1002/user_20200101_0000.mdb", "1003/user_20190101_0000.mdb"},
          {},
          0},
         {"names that only look like archives, a folder and a link named like one, folders "
@@ -286,13 +287,13 @@ TEST(Prune, SaysWhatItPassesOverOneLineEach)
         "folder passed over: 9999 (a link or other reparse point, which may lead anywhere)\n",
         "folder passed over: 1003. (Windows reads this name as another name or path)\n",
         "folder passed over: a\\x0ab (Windows reads this name as another name or path)\n",
-        "passed over: user_20230101_0000.mdb in folder 1002 (looked up by this name, it finds "
-        "another entry, a link or none)\n",
-        "removed 0 of 2 archives, 0 bytes freed\n",
+        // The link named like an archive is listed as a reparse point, as
+        // Windows lists one: no archive, and not counted.
+        "removed 0 of 1 archives, 0 bytes freed\n",
     };
     for (const std::string& line : expected)
         EXPECT_NE(run.out.find(line), std::string::npos) << line << "in\n" << run.out;
-    EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 5) << run.out;
+    EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 4) << run.out;
 }
 
 // An archive's path is at most 127 bytes: a folder whose archives would not
