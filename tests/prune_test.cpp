@@ -5,7 +5,9 @@
 #include <fcntl.h>
 #include <dlfcn.h>
 #include <gtest/gtest.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -94,14 +96,46 @@ int windowless_prune(int argc, const char* const* argv)
     return run_prune(argc, argv, prune_windowless);
 }
 
+bool ends_with(const std::string& text, const std::string& end)
+{
+    return text.size() >= end.size() &&
+           text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+// A FIFO, or a socket bound and left, at `path`: bound at a short path and
+// moved, as a socket's path has room for 107 bytes.
+void plant_special_file(const std::string& path, bool fifo)
+{
+    make_folders(path.substr(0, path.rfind('/')));
+    if (fifo) {
+        ASSERT_EQ(mkfifo(path.c_str(), 0600), 0) << path;
+        return;
+    }
+    TempFolder near;
+    const std::string bound = near.path + "/s";
+    const int listening = socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(listening, 0);
+    sockaddr_un address = {};
+    address.sun_family = AF_UNIX;
+    ASSERT_LT(bound.size(), sizeof address.sun_path) << bound;
+    std::memcpy(address.sun_path, bound.c_str(), bound.size() + 1);
+    EXPECT_EQ(bind(listening, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    close(listening);
+    EXPECT_EQ(rename(bound.c_str(), path.c_str()), 0) << path;
+}
+
 // Below the product folder: "a/b" a file holding its own path, "a/" a
-// folder, "a -> t" a symbolic link, "!a" a read-only file.
+// folder, "a -> t" a symbolic link, "!a" a read-only file, "a (fifo)" a
+// FIFO and "a (socket)" a socket.
 void plant_layout(const std::string& root, const std::vector<std::string>& entries)
 {
     make_folders(root);
     for (const std::string& entry : entries) {
         std::size_t arrow = entry.find(" -> ");
-        if (arrow != std::string::npos) {
+        if (ends_with(entry, " (fifo)") || ends_with(entry, " (socket)")) {
+            plant_special_file(root + entry.substr(0, entry.rfind(" (")),
+                               ends_with(entry, " (fifo)"));
+        } else if (arrow != std::string::npos) {
             ASSERT_EQ(
                 symlink(entry.substr(arrow + 4).c_str(), (root + entry.substr(0, arrow)).c_str()),
                 0);
@@ -253,6 +287,30 @@ TEST(Prune, KeepsTheNewestOfEachFolderAndRemovesNothingElse)
           "1002/user_20250101_0000.mdb -> ../target.mdb"},
          {"--keep", "10", "--max-age", "30"},
          {"1002/user_20190101_0000.mdb"},
+         {},
+         0},
+        {"a FIFO and a socket named like newer archives are no archives: they take none of the "
+         "N places, and one named like an older archive is never removed",
+         {"1002/user_20240101_0000.mdb", "1002/user_20230101_0000.mdb",
+          "1002/user_20240301_0000.mdb (fifo)", "1002/user_20240302_0000.mdb (socket)",
+          "1002/user_20200101_0000.mdb (fifo)"},
+         {"--keep", "1"},
+         {"1002/user_20230101_0000.mdb"},
+         {},
+         0},
+        {"an archive stamped later than now takes none of the N places and never goes",
+         {"1002/user_20991231_2359.mdb", "1002/user_20240307_0905.mdb",
+          "1002/user_20240101_0000.mdb", "user_20250101_0000.mdb", "user_20240101_0000.mdb"},
+         {"--keep", "1"},
+         {"1002/user_20240101_0000.mdb"},
+         {},
+         0},
+        {"under --max-age too: two stamps later than now stay, and neither is the newest that "
+         "stays whatever its age",
+         {"1002/user_20991231_2359.mdb", "1002/user_20980101_0000.mdb",
+          "1002/user_20240101_0000.mdb", "1002/user_20230101_0000.mdb"},
+         {"--keep", "10", "--max-age", "30"},
+         {"1002/user_20230101_0000.mdb"},
          {},
          0},
         {"a read-only archive is said, the others go",

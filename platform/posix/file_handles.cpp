@@ -28,6 +28,7 @@ struct OpenEntry {
     bool listable;                 // a folder opened to be listed: its descriptor reads entries
     int descriptor;                // O_PATH, or O_RDONLY | O_DIRECTORY when listable
     int held_in;                   // the slot of the held folder it was opened in, or -1
+    bool followed;                 // opened through a link, if the name was one
     struct stat status;            // of the entry itself, as last asked
     bool own_path_known;           // `own_path` asked of the kernel (folders held)
     char path[host_path_size];     // the host path it was opened by
@@ -168,6 +169,7 @@ HANDLE CreateFileW(const WCHAR* path, DWORD access, DWORD, SECURITY_ATTRIBUTES*,
         descriptor = listing;
     }
     entry.descriptor = descriptor;
+    entry.followed = follow;
     entry.own_path_known = false;
     entry.used = true;
     return static_cast<HANDLE>(&entry);
@@ -242,7 +244,8 @@ bool write_own_name(OpenEntry& entry, FILE_NAME_INFO* information, DWORD size)
         return fail_with(ERROR_INSUFFICIENT_BUFFER);
     const std::size_t room = (size - offsetof(FILE_NAME_INFO, FileName)) / sizeof(WCHAR);
     std::size_t length = 0;
-    if (entry.held_in >= 0) {
+    // A link followed leads elsewhere: only the kernel knows where.
+    if (entry.held_in >= 0 && !entry.followed) {
         OpenEntry& folder = open_entries[entry.held_in];
         if (!own_path_of(folder) ||
             !append_wide(folder.own_path, information->FileName, room, length) ||

@@ -195,8 +195,9 @@ enum FILE_INFO_BY_HANDLE_CLASS {
 };
 // The path of the open entry from its file system's root, backslashed, as
 // Windows gives it without a drive. The host's names are exact, so the name
-// an entry was opened by in a held folder is its own: that folder's path and
-// the name. Any other entry's path is asked of the kernel.
+// an entry was opened by in a held folder, a link not followed, is its own:
+// that folder's path and the name. Any other entry's path is asked of the
+// kernel.
 struct FILE_NAME_INFO {
     DWORD FileNameLength; // in bytes
     WCHAR FileName[1];
