@@ -22,6 +22,7 @@
 
 #include "check_capture.h"
 #include "fake_identity.h"
+#include "prune/retention_rule.h"
 #include "prune/run_prune.h"
 #include "prune_lines.h"
 #include "temp_folder.h"
@@ -548,6 +549,70 @@ TEST(Prune, StopsWithNothingRemovedInTheChecksWordsWithoutAnExactIdentity)
         EXPECT_EQ(run.out, "stopped, nothing removed: " + words + "\n");
         EXPECT_EQ(run.err, "");
         EXPECT_EQ(snapshot_tree(temp.path), before);
+    }
+}
+
+// Minutes between two calendar moments, across the ends of months of each
+// length, of years, and of February in leap years and in years that are not
+// (a century is one only when divisible by 400).
+TEST(Prune, CountsMinutesAcrossMonthAndYearEnds)
+{
+    struct Span {
+        LocalStamp from;
+        LocalStamp to;
+        std::uint64_t minutes;
+    };
+    const Span spans[] = {
+        {{2024, 12, 31, 23, 59}, {2025, 1, 1, 0, 0}, 1},
+        {{2024, 1, 31, 23, 59}, {2024, 2, 1, 0, 0}, 1},
+        {{2024, 4, 30, 23, 59}, {2024, 5, 1, 0, 0}, 1},
+        {{2024, 2, 28, 0, 0}, {2024, 3, 1, 0, 0}, 2 * 24 * 60},
+        {{2023, 2, 28, 0, 0}, {2023, 3, 1, 0, 0}, 24 * 60},
+        {{2000, 2, 28, 0, 0}, {2000, 3, 1, 0, 0}, 2 * 24 * 60},
+        {{2100, 2, 28, 0, 0}, {2100, 3, 1, 0, 0}, 24 * 60},
+        {{2024, 1, 1, 0, 0}, {2025, 1, 1, 0, 0}, 366 * 24 * 60},
+        {{2025, 1, 1, 0, 0}, {2026, 1, 1, 0, 0}, 365 * 24 * 60},
+        {{2024, 11, 30, 12, 0}, {2024, 12, 30, 12, 0}, 30 * 24 * 60},
+        {{2024, 7, 31, 0, 0}, {2024, 8, 31, 0, 0}, 31 * 24 * 60},
+    };
+    for (const Span& span : spans) {
+        SCOPED_TRACE(std::to_string(span.from.year) + "-" + std::to_string(span.from.month) + "-" +
+                     std::to_string(span.from.day));
+        EXPECT_EQ(calendar_minutes(span.to) - calendar_minutes(span.from), span.minutes);
+    }
+}
+
+// The age rule at its boundary minute where the days it counts back cross
+// a year's end and a month of 30 days: exactly DAYS old stays, a minute
+// more goes.
+TEST(Prune, TheAgeRuleCountsBackAcrossMonthAndYearEnds)
+{
+    struct AgeCase {
+        SYSTEMTIME now;
+        const char* max_age;
+        std::vector<std::string> stamps;
+        std::set<std::string> removed;
+    };
+    const AgeCase cases[] = {
+        {{2025, 1, 3, 1, 0, 10, 0, 0},
+         "1",
+         {"20250101_0000", "20241231_0010", "20241231_0009"},
+         {"1002/user_20241231_0009.mdb"}},
+        {{2024, 5, 3, 1, 0, 0, 0, 0},
+         "30",
+         {"20240430_0000", "20240401_0000", "20240331_2359"},
+         {"1002/user_20240331_2359.mdb"}},
+    };
+    for (const AgeCase& c : cases) {
+        SCOPED_TRACE(c.max_age);
+        TempFolder temp;
+        reset_fake_identity(temp.path);
+        fake_identity.now = c.now;
+        plant_layout(temp.path + "/" + product + "/", archives_in("1002/", c.stamps));
+        Outcome run = run_entry_captured(console_prune, "archive-user-db-prune",
+                                         {"--keep", "10", "--max-age", c.max_age});
+        EXPECT_EQ(run.status, 0) << run.out;
+        EXPECT_EQ(named_by(run.out, "removed: "), c.removed) << run.out;
     }
 }
 
