@@ -10,18 +10,21 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <climits>
-#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <map>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "check_capture.h"
 #include "fake_identity.h"
+#include "archive/run_archive.h"
 #include "prune/retention_rule.h"
 #include "prune/run_prune.h"
 #include "prune_lines.h"
@@ -353,6 +356,103 @@ TEST(Prune, SaysWhatItPassesOverOneLineEach)
     for (const std::string& line : expected)
         EXPECT_NE(run.out.find(line), std::string::npos) << line << "in\n" << run.out;
     EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 4) << run.out;
+}
+
+// A product folder that is a link (a junction, where a user moved the
+// application's data to another drive) is followed by the tool, and so by
+// the prune: both act in the folder it leads to, and the link stays.
+TEST(Prune, AProductFolderThatIsALinkIsPrunedWhereTheToolWorks)
+{
+    TempFolder temp;
+    reset_fake_identity(temp.path);
+    const std::string orvel = temp.path + "/alice/Application Data/Orvel";
+    plant_layout(orvel + "/Elsewhere/",
+                 joined({archives_in("1002/", {"20240101_0000", "20230101_0000"}),
+                         {"1002/user.mdb", "user_20220101_0000.mdb", "user_20210101_0000.mdb"}}));
+    ASSERT_EQ(symlink("Elsewhere", (orvel + "/Tessaquorin").c_str()), 0);
+    const Tree before = snapshot_tree(temp.path);
+    Outcome run = run_entry_captured(console_prune, "archive-user-db-prune", {"--keep", "1"});
+    EXPECT_EQ(run.status, 0) << run.out;
+    EXPECT_EQ(named_by(run.out, "removed: "),
+              (std::set<std::string>{"1002/user_20230101_0000.mdb", "user_20210101_0000.mdb"}))
+        << run.out;
+    Tree expected = before;
+    for (const char* gone :
+         {"Elsewhere/1002/user_20230101_0000.mdb", "Elsewhere/user_20210101_0000.mdb"})
+        EXPECT_EQ(expected.erase(std::string("alice/Application Data/Orvel/") + gone), 1u) << gone;
+    EXPECT_EQ(snapshot_tree(temp.path), expected);
+
+    EXPECT_EQ(run_archive(), 0);
+    const Tree archived = snapshot_tree(temp.path);
+    EXPECT_EQ(archived.count("alice/Application Data/Orvel/Elsewhere/1002/user.mdb"), 0u);
+    EXPECT_EQ(archived.at("alice/Application Data/Orvel/Elsewhere/1002/user_20240307_0905.mdb"),
+              "1002/user.mdb");
+    EXPECT_EQ(archived.at("alice/Application Data/Orvel/Tessaquorin"), "-> Elsewhere");
+}
+
+// Another process swapping two of the product folder's entries in a loop
+// (renameat2 with RENAME_EXCHANGE) while the prune runs, a bounded number
+// of runs: each folder is held for the whole of its pruning, so the rule
+// decided from one folder's listing is applied to that folder only, and
+// never through a link swapped in. Every file names its planted path in
+// its bytes, wherever the swaps leave it.
+TEST(Prune, FoldersSwappedWhileItRunsLoseOnlyWhatTheirOwnRuleLets)
+{
+    struct SwapCase {
+        const char* what;
+        const char* first;
+        const char* second;
+    };
+    const SwapCase cases[] = {
+        {"two data folders swapped", "1002", "1003"},
+        {"a link to another user's data folder swapped in", "1003", "spare"},
+    };
+    std::vector<std::string> older;
+    for (int day = 1; day <= 29; day++)
+        older.push_back("1002/user_202401" + std::string(day < 10 ? "0" : "") +
+                        std::to_string(day) + "_0000.mdb");
+    for (const SwapCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder temp;
+        reset_fake_identity(temp.path);
+        const std::string root = temp.path + "/" + product + "/";
+        const std::string other = temp.path + "/bob/Tessaquorin/1002/";
+        for (int run = 0; run < 100; run++) {
+            spawn_command({"/bin/rm", "-rf", root, other});
+            plant_layout(root, joined({older,
+                                       {"1002/user_20240130_0000.mdb",
+                                        "1003/user_20200101_0000.mdb", "spare -> " + other}}));
+            plant_layout(other, {"user_20200101_0000.mdb", "user_20190101_0000.mdb"});
+            const Tree before = snapshot_tree(temp.path);
+            std::atomic<bool> swapping(true);
+            std::thread swapper([&] {
+                const std::string a = root + c.first;
+                const std::string b = root + c.second;
+                while (swapping.load())
+                    renameat2(AT_FDCWD, a.c_str(), AT_FDCWD, b.c_str(), RENAME_EXCHANGE);
+            });
+            Outcome ran =
+                run_entry_captured(console_prune, "archive-user-db-prune", {"--keep", "1"});
+            swapping.store(false);
+            swapper.join();
+            std::set<std::string> survivors;
+            for (const auto& entry : snapshot_tree(temp.path)) {
+                if (entry.second.compare(0, 3, "-> ") != 0 && !entry.second.empty())
+                    survivors.insert(entry.second);
+            }
+            std::size_t removed = 0;
+            for (const auto& entry : before) {
+                if (entry.second.compare(0, 3, "-> ") == 0 || entry.second.empty() ||
+                    survivors.count(entry.second) != 0)
+                    continue;
+                removed++;
+                ASSERT_NE(std::find(older.begin(), older.end(), entry.second), older.end())
+                    << "run " << run << ": removed beyond the rule: " << entry.second << "\n"
+                    << ran.out;
+            }
+            EXPECT_EQ(named_by(ran.out, "removed: ").size(), removed) << ran.out;
+        }
+    }
 }
 
 // An archive's path is at most 127 bytes: a folder whose archives would not
