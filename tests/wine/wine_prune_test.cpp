@@ -24,9 +24,17 @@ std::string days_ago(int days)
     return archive_stamp_of(std::time(nullptr) - static_cast<std::time_t>(days) * 24 * 60 * 60);
 }
 
+bool ends_with(const std::string& text, const std::string& end)
+{
+    return text.size() >= end.size() &&
+           text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
 struct WinePruneCase {
     const char* what;
-    std::vector<std::string> files; // below the product folder; "!name" read-only
+    // Below the product folder: "!name" read-only, "name -> target" a link,
+    // "name (fifo)" a FIFO.
+    std::vector<std::string> files;
     std::vector<std::string> arguments;
     std::set<std::string> removed;
     std::set<std::string> failed;
@@ -51,6 +59,19 @@ class WinePrune : public testing::Test {
         for (const std::string& file : files) {
             const bool read_only = file[0] == '!';
             const std::string path = root + (read_only ? file.substr(1) : file);
+            const std::size_t arrow = file.find(" -> ");
+            if (arrow != std::string::npos) {
+                const std::string link = root + file.substr(0, arrow);
+                make_folders(link.substr(0, link.rfind('/')));
+                EXPECT_EQ(symlink(file.substr(arrow + 4).c_str(), link.c_str()), 0) << file;
+                continue;
+            }
+            if (ends_with(file, " (fifo)")) {
+                const std::string fifo = root + file.substr(0, file.size() - 7);
+                make_folders(fifo.substr(0, fifo.rfind('/')));
+                EXPECT_EQ(mkfifo(fifo.c_str(), 0600), 0) << file;
+                continue;
+            }
             if (path.back() == '/') {
                 make_folders(path);
                 continue;
@@ -155,6 +176,51 @@ TEST_F(WinePrune, KeepsTheNewestAndRemovesNothingElse)
           // "user_２０２５0101_0000.mdb" lists as user_20250101_0000.mdb, which finds nothing.
           "1002/user_\xef\xbc\x92\xef\xbc\x90\xef\xbc\x92\xef\xbc\x95"
           "0101_0000.mdb"},
+         {"--keep", "1"},
+         {"1002/user_20230101_0000.mdb"},
+         {},
+         0},
+        {"fullwidth digits listed as the newest archive's name take none of the N places: "
+         "the N kept are N archives",
+         {"1002/user_20260101_0000.mdb", "1002/user_20250101_0000.mdb",
+          "1002/user_20240101_0000.mdb",
+          // "user_２０２６0101_0000.mdb", which the ANSI listing gave as
+          // user_20260101_0000.mdb.
+          "1002/user_\xef\xbc\x92\xef\xbc\x90\xef\xbc\x92\xef\xbc\x96"
+          "0101_0000.mdb"},
+         {"--keep", "2"},
+         {"1002/user_20240101_0000.mdb"},
+         {},
+         0},
+        {"a look-alike folder beside its twin: the twin pruned once, the look-alike, which "
+         "has no ANSI form, passed over",
+         {"1007/user_20240101_0000.mdb", "1007/user_20230101_0000.mdb",
+          "\xef\xbc\x91\xef\xbc\x90\xef\xbc\x90\xef\xbc\x97/user_20240101_0000.mdb",
+          "\xef\xbc\x91\xef\xbc\x90\xef\xbc\x90\xef\xbc\x97/user_20230101_0000.mdb"},
+         {"--keep", "1"},
+         {"1007/user_20230101_0000.mdb"},
+         {},
+         0},
+        {"a FIFO named like a newer archive cannot be confirmed and takes no place",
+         {"1002/user_20240101_0000.mdb", "1002/user_20230101_0000.mdb",
+          "1002/user_20250101_0000.mdb (fifo)"},
+         {"--keep", "1"},
+         {"1002/user_20230101_0000.mdb"},
+         {},
+         0},
+        {"a stamp later than now takes none of the N places and never goes",
+         {"1002/user_20991231_2359.mdb", "1002/user_20240101_0000.mdb",
+          "1002/user_20230101_0000.mdb"},
+         {"--keep", "1"},
+         {"1002/user_20230101_0000.mdb"},
+         {},
+         0},
+        {"a link named like an archive opens as the file it leads to, which names itself "
+         "otherwise: neither goes; a data folder that is a link is passed over",
+         {"1002/user_20240101_0000.mdb", "1002/user_20230101_0000.mdb",
+          "1002/user_20200101_0000.mdb -> ../../../../outside.mdb", "../../../outside.mdb",
+          "9999 -> ../../../other", "../../../other/user_20200101_0000.mdb",
+          "../../../other/user_20190101_0000.mdb"},
          {"--keep", "1"},
          {"1002/user_20230101_0000.mdb"},
          {},
