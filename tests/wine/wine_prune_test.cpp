@@ -24,6 +24,18 @@ std::string days_ago(int days)
     return archive_stamp_of(std::time(nullptr) - static_cast<std::time_t>(days) * 24 * 60 * 60);
 }
 
+std::size_t lines_led_by(const std::string& out, const std::string& head)
+{
+    std::size_t count = 0;
+    for (std::size_t at = 0; at < out.size(); at = out.find('\n', at) + 1) {
+        if (out.compare(at, head.size(), head) == 0)
+            count++;
+        if (out.find('\n', at) == std::string::npos)
+            break;
+    }
+    return count;
+}
+
 bool ends_with(const std::string& text, const std::string& end)
 {
     return text.size() >= end.size() &&
@@ -106,6 +118,9 @@ class WinePrune : public testing::Test {
         EXPECT_EQ(listed.status, c.status) << listed.out << listed.err;
         EXPECT_EQ(snapshot_tree(home), before);
         EXPECT_EQ(named_by(listed.out, "would remove: "), c.removed) << listed.out;
+        EXPECT_EQ(lines_led_by(listed.out, "would remove: "), c.removed.size())
+            << "an archive named twice:\n"
+            << listed.out;
         EXPECT_EQ(named_by(listed.out, "not removed: "), c.failed) << listed.out;
 
         Outcome real = prune_as(user, prune_tool, c.arguments);
@@ -236,6 +251,109 @@ TEST_F(WinePrune, KeepsTheNewestAndRemovesNothingElse)
     int number = 0;
     for (const WinePruneCase& c : cases)
         expect_case(c, "prune" + std::to_string(number++));
+}
+
+// A product folder that is a link (on Windows, a junction to where a user
+// moved the application's data) is followed by the tool and by the prune:
+// both act in the folder it leads to.
+TEST_F(WinePrune, AProductFolderThatIsALinkIsPrunedWhereTheToolWorks)
+{
+    const std::string home = plant("prunelinked", {});
+    const std::string orvel = home + "/Application Data/Orvel";
+    spawn({"/bin/rm", "-rf", orvel + "/Tessaquorin"}, "root");
+    for (const char* file :
+         {"1002/user.mdb", "1002/user_20240101_0000.mdb", "1002/user_20230101_0000.mdb"})
+        plant_file(orvel + "/Elsewhere/" + file, file);
+    ASSERT_EQ(symlink("Elsewhere", (orvel + "/Tessaquorin").c_str()), 0);
+    Outcome pruned = prune_as("prunelinked", prune_tool, {"--keep", "1"});
+    EXPECT_EQ(pruned.status, 0) << pruned.out;
+    EXPECT_EQ(named_by(pruned.out, "removed: "),
+              std::set<std::string>{"1002/user_20230101_0000.mdb"});
+    EXPECT_FALSE(exists(orvel + "/Elsewhere/1002/user_20230101_0000.mdb"));
+    EXPECT_TRUE(exists(orvel + "/Elsewhere/1002/user_20240101_0000.mdb"));
+    Outcome archived = run_under_wine({tool}, "prunelinked");
+    EXPECT_EQ(archived.status, 0) << archived.out << archived.err;
+    EXPECT_FALSE(exists(orvel + "/Elsewhere/1002/user.mdb"));
+    EXPECT_TRUE(exists(orvel + "/Tessaquorin"));
+    spawn({"/bin/rm", "-rf", home}, "root");
+}
+
+// Another Windows process of the user moving names in a loop while the
+// prune runs (tests/windows_helpers/move_in_loop.cpp), a bounded number of
+// runs. A Linux process renaming would not be held back by anything a
+// Windows program does under Wine, so the mover is a Windows program; and
+// as Wine's MoveFileExW of a link moves the folder the link leads to, a
+// link swapped in is the host's case only (prune_tests). Every
+// file names its planted path in its bytes, wherever the moves leave it:
+// nothing the rule keeps ever goes, nothing outside the product folder, and
+// what the report names as removed is what went.
+struct WineMoveCase {
+    const char* what;
+    std::vector<std::string> files;
+    std::vector<std::string> moved; // below the product folder: two or three names
+    std::set<std::string> may_go;   // files (by their bytes) the rule lets go
+};
+
+TEST_F(WinePrune, NamesMovedWhileItRunsLoseOnlyWhatTheirOwnRuleLets)
+{
+    std::vector<std::string> older;
+    for (int day = 1; day <= 29; day++)
+        older.push_back("1002/user_202401" + std::string(day < 10 ? "0" : "") +
+                        std::to_string(day) + "_0000.mdb");
+    const std::set<std::string> older_set(older.begin(), older.end());
+    std::vector<std::string> swapped = older;
+    for (const char* file : {"1002/user_20240130_0000.mdb", "1003/user_20200101_0000.mdb"})
+        swapped.push_back(file);
+    const WineMoveCase cases[] = {
+        {"two data folders swapped", swapped, {"1002", "1003", "1004"}, older_set},
+        {"an old archive renamed away beside USER_...MDB, which keeps it from coming back",
+         {"1002/user_20240102_0000.mdb", "1002/user_20240101_0000.mdb",
+          "1002/user_20200101_0000.mdb", "1002/USER_20200101_0000.MDB"},
+         {"1002/user_20200101_0000.mdb", "1002/user_20200101_0000.tmp"},
+         {"1002/user_20240101_0000.mdb", "1002/user_20200101_0000.mdb"}},
+    };
+    int number = 0;
+    for (const WineMoveCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string user = "prunemoved" + std::to_string(number++);
+        std::size_t refused_somewhere = 0;
+        for (int run = 0; run < 30; run++) {
+            const std::string home = plant(user, c.files);
+            const Tree before = snapshot_tree(home);
+            // From a later moment in each run, so that the moves fall on
+            // each step of the prune in turn.
+            std::vector<std::string> command = {helpers + "/move_in_loop.exe", "--after",
+                                                std::to_string(run * 4)};
+            for (const std::string& name : c.moved)
+                command.push_back(windows_path_of(user + product + "/" + name));
+            for (const std::string& word :
+                 {std::string("--"), prune_tool, std::string("--keep"), std::string("1")})
+                command.push_back(word);
+            Outcome ran = run_under_wine(command, user);
+            EXPECT_TRUE(ran.status == 0 || ran.status == 5) << ran.out << ran.err;
+            if (ran.err.find("refused 0") == std::string::npos)
+                refused_somewhere++;
+            std::set<std::string> survivors;
+            for (const auto& entry : snapshot_tree(home))
+                survivors.insert(entry.second);
+            std::size_t removed = 0;
+            for (const auto& entry : before) {
+                if (entry.second.empty() || entry.second.compare(0, 3, "-> ") == 0 ||
+                    survivors.count(entry.second) != 0)
+                    continue;
+                removed++;
+                ASSERT_EQ(c.may_go.count(entry.second), 1u)
+                    << "run " << run << ": removed beyond the rule: " << entry.second << "\n"
+                    << ran.out;
+            }
+            EXPECT_EQ(named_by(ran.out, "removed: ").size(), removed) << ran.out;
+        }
+        spawn({"/bin/rm", "-rf", users + "/" + user}, "root");
+        // The folders held refuse the mover's renames while they are pruned.
+        if (c.moved.size() == 3) {
+            EXPECT_GT(refused_somewhere, 0u);
+        }
+    }
 }
 
 TEST_F(WinePrune, UsageErrorsRemoveNothing)
