@@ -164,7 +164,7 @@ static void report_archives(const ArchivePlan& plan, const ArchiveListing& archi
 // Each fact is reported once the run's steps reached it: those before the
 // deciding step, and the deciding step's own where it had an answer to show.
 CheckStatus report_plan(const ArchivePlan& plan, const RenameProspect& prospect,
-                        const ArchiveListing& archives)
+                        const ArchiveListing& archives, const ProfileLocation& location)
 {
     const CheckDecision decision = decide_check(plan, prospect);
     const CheckStep step = decision.step;
@@ -189,6 +189,9 @@ CheckStatus report_plan(const ArchivePlan& plan, const RenameProspect& prospect,
              step > step_database ? archive_name_words(prospect.archive_name) : "not examined",
              ")"});
     report_archives(plan, archives);
+    if (location.outcome != outcome_rename)
+        write_words(standard_output, {}, row_of(location.outcome).words,
+                    {location.windows_gives.text, location.run_looks_in.text});
     report_verdict(plan, prospect, decision);
     return decision.status;
 }

@@ -95,3 +95,13 @@ void probe_rename(const ArchivePlan& plan, RenameProspect& prospect)
         return;
     probe_access(plan, prospect);
 }
+
+bool database_size(const ArchivePlan& plan, std::uint64_t& size)
+{
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    if (plan.outcome != plan_ready ||
+        !GetFileAttributesExA(plan.database_path.text, GetFileExInfoStandard, &data))
+        return false;
+    size = static_cast<std::uint64_t>(data.nFileSizeHigh) << 32 | data.nFileSizeLow;
+    return true;
+}

@@ -37,4 +37,8 @@ struct RenameProspect {
 // written, locked or kept.
 void probe_rename(const ArchivePlan& plan, RenameProspect& prospect);
 
+// The size of the database a ready plan names, asked of the file itself;
+// false when it cannot be had.
+bool database_size(const ArchivePlan& plan, std::uint64_t& size);
+
 #endif

@@ -5,18 +5,21 @@
 #include "archive/archive_plan.h"
 #include "archive_listing.h"
 #include "archive_version.h"
+#include "check_json.h"
 #include "check_report.h"
 #include "rename_probe.h"
 #include "common/report_output.h"
 
-static const char usage_line[] = "usage: archive-user-db-check [-h | --help | /? | --version]";
+static const char usage_line[] =
+    "usage: archive-user-db-check [--json | -h | --help | /? | --version]";
 
 static void print_help()
 {
     const char* const lines[] = {
         usage_line,
         "Says what archive-user-db would do now for the user who runs this, and why,",
-        "without changing anything. Run it as that user.",
+        "without changing anything. Run it as that user. --json writes the same",
+        "answer as one line of JSON, for scripts.",
         "",
         "Exit status: 0 a run now would archive the database; 1 it would change",
         "nothing; 2 it would stop before renaming, because something needed for a",
@@ -67,7 +70,8 @@ int run_check(int argc, const char* const* argv)
         write_line(standard_error, {usage_line});
         return check_usage_error;
     }
-    if (argc == 2)
+    const bool json = argc == 2 && std::strcmp(argv[1], "--json") == 0;
+    if (argc == 2 && !json)
         return unless_output_lost(answer_argument(argv[1]));
 
     ArchivePlan plan;
@@ -76,5 +80,8 @@ int run_check(int argc, const char* const* argv)
     probe_rename(plan, prospect);
     ArchiveListing archives;
     list_archives(plan, archives);
-    return unless_output_lost(report_plan(plan, prospect, archives));
+    ProfileLocation location;
+    locate_profile(plan, location);
+    return unless_output_lost(json ? report_plan_json(plan, prospect, archives, location)
+                                   : report_plan(plan, prospect, archives, location));
 }

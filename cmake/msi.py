@@ -10,13 +10,22 @@ files give the same bytes and any change to them gives a new package code,
 as Windows Installer requires. The cabinet keeps each file's time: the files
 are copied aside with that time, and the folder given is left as it is.
 
-wixl also drops two things the source asks for, set here from the source:
-the database code page (the Product's Codepage) and a feature that cannot be
-left out (Absent="disallow"); msibuild imports them.
+wixl also drops what the source asks for in four places, set here from the
+source: the database code page (the Product's Codepage), a feature that
+cannot be left out (Absent="disallow"), the properties a managed install may
+pass to its server side (Property/@Secure, which wixl warns about: the
+source it reads has them left out) and the place of the older version's
+removal. And it writes no version for a program: the File table gets each
+program's version and languages from its version resource, as Windows
+Installer's file-versioning rules (what a repair or an upgrade replaces)
+read them, and a versioned file loses its MsiFileHash row, which is for
+unversioned files only. msibuild imports the tables.
 
-usage: msi.py WXS FILES OUT NAME=VALUE...
-FILES is the folder of the files to install; each NAME=VALUE is a variable
-of the .wxs. Runs with Debian's /usr/bin/python3, for python3-olefile.
+usage: msi.py WXS FILES BINARIES OUT NAME=VALUE...
+FILES is the folder of the files to install, BINARIES the folder of the
+files the package carries but never installs (its Binary table); each
+NAME=VALUE is a variable of the .wxs. Runs with Debian's /usr/bin/python3,
+for python3-olefile and python3-pefile.
 """
 import hashlib
 import os
@@ -29,6 +38,7 @@ import uuid
 import xml.etree.ElementTree as ElementTree
 
 import olefile
+import pefile
 
 SUMMARY = "\x05SummaryInformation"
 PID_REVNUMBER = 9  # the package code
@@ -39,6 +49,7 @@ VT_FILETIME = 64
 FILETIME_OF_EPOCH = 116444736000000000  # 1970-01-01 in 100 ns since 1601
 WIX = "{http://schemas.microsoft.com/wix/2006/wi}"
 FEATURE_UI_DISALLOW_ABSENT = 16  # msidbFeatureAttributesUIDisallowAbsent
+FILE_LANGUAGE_WIDTH = 20  # the File table's Language column, S20
 # The namespace of package codes: each is the version 5 (SHA-1, name-based)
 # UUID of the SHA-256 of the package's content in this namespace.
 PACKAGE_CODE_NAMESPACE = uuid.UUID("4F1C8C3E-2B7A-4E55-9D0E-6A3B1C9E2F47")
@@ -177,29 +188,146 @@ def apply_source(package, wxs, folder):
     import_table(package, folder, "Feature", "\n".join(lines))
 
 
+def source_for_wixl(wxs, folder):
+    """The source without Secure=, which wixl warns about and ignores, and
+    the properties it names. A Property element that only marks one as
+    secure is left out whole: it has no value for the Property table."""
+    ElementTree.register_namespace("", WIX[1:-1])
+    tree = ElementTree.parse(wxs)
+    product = tree.getroot().find(WIX + "Product")
+    secure = []
+    for element in list(product.iter(WIX + "Property")):
+        if element.get("Secure") != "yes":
+            continue
+        secure.append(element.get("Id"))
+        del element.attrib["Secure"]
+        if element.get("Value") is None and len(element) == 0:
+            product.remove(element)
+    source = os.path.join(folder, "source.wxs")
+    tree.write(source, encoding="utf-8", xml_declaration=True)
+    return source, secure
+
+
+def list_secure(package, folder, secure):
+    """Adds the secure properties to those wixl lists (its WIX_ ones)."""
+    if not secure:
+        return
+    lines = export_table(package, "Property")
+    for i in range(3, len(lines)):
+        fields = lines[i].split("\t")
+        if fields[0] == "SecureCustomProperties":
+            listed = fields[1].split(";")
+            fields[1] = ";".join(listed + [name for name in secure if name not in listed])
+            lines[i] = "\t".join(fields)
+            break
+    else:
+        lines.insert(3, "SecureCustomProperties\t" + ";".join(secure))
+    import_table(package, folder, "Property", "\n".join(lines))
+
+
+def languages_of(program, path):
+    """The languages VarFileInfo\\Translation lists, in its order, as the File
+    table's decimal list. pefile keeps only the last pair of the value in its
+    parsed entry, so the value's words are read from its place here."""
+    languages = []
+    for info in getattr(program, "FileInfo", []):
+        for block in info:
+            for var in getattr(block, "Var", []):
+                if getattr(var, "entry", {}).keys() != {b"Translation"}:
+                    continue
+                key_end = program.get_rva_from_offset(var.get_file_offset()) + var.sizeof()
+                key_end += 2 * (len("Translation") + 1)
+                value = program.get_data((key_end + 3) & ~3, var.ValueLength)
+                for at in range(0, len(value) - 3, 4):
+                    (language,) = struct.unpack_from("<H", value, at)
+                    if str(language) not in languages:
+                        languages.append(str(language))
+    if not languages:
+        fail(path + " lists no language in its version resource")
+    return ",".join(languages)
+
+
+def version_of(path):
+    """A program's version and languages, or None for a file that is no program."""
+    with open(path, "rb") as opened:
+        if opened.read(2) != b"MZ":
+            return None
+    program = pefile.PE(path, fast_load=True)
+    program.parse_data_directories(
+        directories=[pefile.DIRECTORY_ENTRY["IMAGE_DIRECTORY_ENTRY_RESOURCE"]])
+    fixed = getattr(program, "VS_FIXEDFILEINFO", None)
+    if not fixed:
+        fail(path + " is a program without a version resource")
+    version = "%d.%d.%d.%d" % (fixed[0].FileVersionMS >> 16, fixed[0].FileVersionMS & 0xFFFF,
+                               fixed[0].FileVersionLS >> 16, fixed[0].FileVersionLS & 0xFFFF)
+    languages = languages_of(program, path)
+    program.close()
+    if len(languages) > FILE_LANGUAGE_WIDTH:
+        fail("%s lists more languages than the File table holds: %s" % (path, languages))
+    return version, languages
+
+
+def version_files(package, staged, folder):
+    """Each program's version and languages into the File table; its
+    MsiFileHash row out."""
+    lines = export_table(package, "File")
+    columns = lines[0].split("\t")
+    name_at, version_at, language_at = (columns.index(c) for c in ("FileName", "Version",
+                                                                    "Language"))
+    versioned = []
+    for i in range(3, len(lines)):
+        fields = lines[i].split("\t")
+        if len(fields) != len(columns):
+            continue
+        # "SHORT~1.EXE|long name.exe", or the long name alone
+        found = version_of(os.path.join(staged, fields[name_at].split("|")[-1]))
+        if found is None:
+            continue
+        fields[version_at], fields[language_at] = found
+        lines[i] = "\t".join(fields)
+        versioned.append(fields[0])
+    if not versioned:
+        return
+    import_table(package, folder, "File", "\n".join(lines))
+    for key in versioned:
+        query = "DELETE FROM `MsiFileHash` WHERE `File_` = '%s'" % key
+        if subprocess.run(["msibuild", package, "-q", query]).returncode:
+            fail("msibuild could not delete the hash of " + key)
+
+
+def staged_copy(source, target, moment):
+    """A copy of a folder whose files all carry the given time."""
+    shutil.copytree(source, target)
+    for parent, _, names in os.walk(target):
+        for name in names:
+            os.utime(os.path.join(parent, name), (moment, moment))
+
+
 def main():
-    if len(sys.argv) < 4:
-        fail("usage: msi.py WXS FILES OUT NAME=VALUE...")
-    wxs, files, out = sys.argv[1:4]
+    if len(sys.argv) < 5:
+        fail("usage: msi.py WXS FILES BINARIES OUT NAME=VALUE...")
+    wxs, files, binaries, out = sys.argv[1:5]
     epoch = os.environ.get("SOURCE_DATE_EPOCH", "")
     if not epoch.isdigit():
         fail("SOURCE_DATE_EPOCH must hold the files' time, in seconds since 1970")
     moment = int(epoch)
     with tempfile.TemporaryDirectory() as folder:
         staged = os.path.join(folder, "files")
-        shutil.copytree(files, staged)
-        for parent, _, names in os.walk(staged):
-            for name in names:
-                os.utime(os.path.join(parent, name), (moment, moment))
+        staged_copy(files, staged, moment)
+        staged_copy(binaries, os.path.join(folder, "binaries"), moment)
+        source, secure = source_for_wixl(wxs, folder)
         # wixl takes the sources' paths relative to where it runs.
-        command = ["wixl", "--arch", "x64", "--define", "Files=."]
-        for variable in sys.argv[4:]:
+        command = ["wixl", "--arch", "x64", "--define", "Files=.", "--define",
+                   "Binaries=../binaries"]
+        for variable in sys.argv[5:]:
             command += ["--define", variable]
         partial = os.path.join(folder, "package.msi")
-        command += ["--output", partial, os.path.abspath(wxs)]
+        command += ["--output", partial, source]
         if subprocess.run(command, cwd=staged).returncode != 0:
             fail("wixl failed")
         apply_source(partial, wxs, folder)
+        list_secure(partial, folder, secure)
+        version_files(partial, staged, folder)
         normalise(partial, moment)
         shutil.copyfile(partial, out + ".partial")
         os.replace(out + ".partial", out)

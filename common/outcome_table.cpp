@@ -94,6 +94,14 @@ static constexpr OutcomeRow outcome_rows[] = {
      "user.mdb cannot be opened for the rename (error %1)", nullptr},
     {outcome_folder_unknown, "folder_open_failed", outcome_changes_nothing,
      "the folder of user.mdb cannot be opened for adding the archive (error %1)", nullptr},
+    // The check's notes. Inserts: where Windows keeps the folder, then where
+    // a run looks.
+    {outcome_profile_elsewhere, "profile_elsewhere", outcome_changes_nothing,
+     "profile elsewhere: Windows keeps this account's profile in %1; a run looks in %2", nullptr},
+    {outcome_app_data_elsewhere, "app_data_elsewhere", outcome_changes_nothing,
+     "application data elsewhere: Windows keeps this account's roaming application data in %1; a "
+     "run looks in %2",
+     nullptr},
     // The prune's lines. Inserts of an archive's: its name, then where it
     // lies (" in folder " or " in the product folder"), the folder's name
     // (empty for the product folder) and the number (a size or an error).

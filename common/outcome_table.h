@@ -42,6 +42,11 @@ enum ReportOutcome {
     outcome_write_protected,
     outcome_file_unknown,
     outcome_folder_unknown,
+    // The check's notes beside its verdict, which change no status: where
+    // Windows keeps the profile or its application data, when a run looks
+    // elsewhere.
+    outcome_profile_elsewhere,
+    outcome_app_data_elsewhere,
     // The prune's lines: what became of one archive or one folder.
     outcome_removed,
     outcome_would_remove,

@@ -47,7 +47,7 @@ static void note_loss(OutputStream stream, DWORD error)
     output_error = error;
 }
 
-static bool is_control(WCHAR character)
+static bool is_control(char16_t character)
 {
     return character < 0x20 || (character >= 0x7F && character <= 0x9F);
 }
@@ -61,32 +61,41 @@ static void append_escape(unsigned char value, WCHAR* wide, std::size_t& length)
     wide[length++] = static_cast<WCHAR>(digits[value & 0xF]);
 }
 
+ShownCharacter next_character(const char* text, std::size_t length, std::size_t at)
+{
+    ShownCharacter next = {1, 0, {0, 0}};
+    WCHAR decoded[2];
+    int count = 0;
+    std::size_t size = 1;
+    for (; size <= 4 && at + size <= length && count <= 0; size++)
+        count = MultiByteToWideChar(shown_code_page, MB_ERR_INVALID_CHARS, text + at,
+                                    static_cast<int>(size), decoded, 2);
+    if (count <= 0)
+        return next;
+    next.size = size - 1;
+    next.count = count;
+    for (int i = 0; i < count; i++)
+        next.units[i] = static_cast<char16_t>(decoded[i]);
+    return next;
+}
+
 // The characters a console is to show for `text`: each character that is no
-// control character as itself, every other byte as an escape. A character
-// is the shortest run of bytes the code page decodes; a byte that begins
-// none is escaped alone.
+// control character as itself, every other byte as an escape.
 static std::size_t shown_characters(const char* text, std::size_t length, WCHAR* wide)
 {
     std::size_t shown = 0;
     std::size_t at = 0;
     while (at < length) {
-        WCHAR decoded[2];
-        int count = 0;
-        std::size_t size = 1;
-        for (; size <= 4 && at + size <= length && count <= 0; size++)
-            count = MultiByteToWideChar(shown_code_page, MB_ERR_INVALID_CHARS, text + at,
-                                        static_cast<int>(size), decoded, 2);
-        size--;
-        if (count <= 0 || (count == 1 && is_control(decoded[0]))) {
-            const std::size_t escaped = count <= 0 ? 1 : size;
-            for (std::size_t i = 0; i < escaped; i++)
+        const ShownCharacter next = next_character(text, length, at);
+        if (next.count == 0 || (next.count == 1 && is_control(next.units[0]))) {
+            for (std::size_t i = 0; i < next.size; i++)
                 append_escape(static_cast<unsigned char>(text[at + i]), wide, shown);
-            at += escaped;
+            at += next.size;
             continue;
         }
-        for (int i = 0; i < count; i++)
-            wide[shown++] = decoded[i];
-        at += size;
+        for (int i = 0; i < next.count; i++)
+            wide[shown++] = static_cast<WCHAR>(next.units[i]);
+        at += next.size;
     }
     return shown;
 }
@@ -195,7 +204,7 @@ static bool append_words(LineText& line, const char* words,
     return append_piece(line, literal, static_cast<std::size_t>(next - literal));
 }
 
-static bool refused(OutputStream stream)
+bool refuse_line(OutputStream stream)
 {
     note_loss(stream, ERROR_INSUFFICIENT_BUFFER);
     return false;
@@ -205,7 +214,7 @@ bool write_line(OutputStream stream, std::initializer_list<const char*> pieces)
 {
     LineText line = {};
     if (!append_pieces(line, pieces))
-        return refused(stream);
+        return refuse_line(stream);
     return write_text(stream, line.text, line.length);
 }
 
@@ -216,8 +225,17 @@ bool write_words(OutputStream stream, std::initializer_list<const char*> lead, c
     LineText line = {};
     if (!append_pieces(line, lead) || !append_words(line, words, inserts) ||
         !append_pieces(line, tail))
-        return refused(stream);
+        return refuse_line(stream);
     return write_text(stream, line.text, line.length);
+}
+
+bool write_ready_line(OutputStream stream, const char* text, std::size_t length)
+{
+    char line[escaped_room + line_end_length];
+    if (length + line_end_length > escaped_room)
+        return refuse_line(stream);
+    std::memcpy(line, text, length);
+    return write_text(stream, line, length);
 }
 
 DecimalText decimal(std::uint64_t number)

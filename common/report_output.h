@@ -37,6 +37,24 @@ bool write_words(OutputStream stream, std::initializer_list<const char*> lead, c
 // platform's error of the first loss.
 bool standard_output_lost(std::uint32_t& error);
 
+// A line that could not be made, counted as one refused: false.
+bool refuse_line(OutputStream stream);
+
+// A line written as it is, but for its line end: for text that holds only
+// printable ASCII already (the JSON report), of at most 2,046 bytes: with a
+// CR LF, 2,048. A longer one is refused.
+bool write_ready_line(OutputStream stream, const char* text, std::size_t length);
+
+// One character of outside text, as the code page the reports show names in
+// reads it (the ANSI code page on Windows, UTF-8 on the host): the shortest
+// run of bytes it decodes. A byte that begins no character is one of its own.
+struct ShownCharacter {
+    std::size_t size; // bytes taken from the text
+    int count;        // UTF-16 units of the character, 0 for a byte that begins none
+    char16_t units[2];
+};
+ShownCharacter next_character(const char* text, std::size_t length, std::size_t at);
+
 struct DecimalText {
     char text[21];
 };

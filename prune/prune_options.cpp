@@ -63,6 +63,8 @@ PruneOptions read_prune_options(int argc, const char* const* argv)
             at++;
         } else if (std::strcmp(argument, "--dry-run") == 0 && !options.dry_run) {
             options.dry_run = true;
+        } else if (std::strcmp(argument, "--json") == 0 && !options.json) {
+            options.json = true;
         } else {
             return usage_error();
         }

@@ -6,23 +6,34 @@
 #include "common/outcome_table.h"
 #include "common/plan_outcome.h"
 #include "common/report_output.h"
+#include "prune_json.h"
 
 static bool silent_report = false;
+// The JSON report: the lines' facts gathered for one object at the end.
+static bool json_report = false;
 
-void begin_prune_report(bool silent)
+void begin_prune_report(bool silent, bool json)
 {
     silent_report = silent;
+    json_report = json && !silent;
     begin_output();
+    begin_prune_json();
+}
+
+static bool says_lines()
+{
+    return !silent_report && !json_report;
 }
 
 static void say(std::initializer_list<const char*> pieces)
 {
-    if (!silent_report)
+    if (says_lines())
         write_line(standard_output, pieces);
 }
 
 static const char usage_line[] =
-    "usage: archive-user-db-prune --keep N [--max-age DAYS] [--dry-run] | --help | --version";
+    "usage: archive-user-db-prune --keep N [--max-age DAYS] [--dry-run] [--json] | --help | "
+    "--version";
 
 void report_usage()
 {
@@ -39,7 +50,8 @@ void report_help()
         "the N newest of each folder (N from 1 to 9999). --max-age also removes those",
         "older than DAYS days (1 to 36500), the newest of each folder always kept.",
         "--dry-run lists what a run would remove and removes nothing. No other file",
-        "is ever touched.",
+        "is ever touched. --json writes the counts (and, dry, the names) as one line",
+        "of JSON, for scripts.",
         "",
         "Exit status: 0 done; 2 stopped before removing anything; 3 usage error;",
         "4 this text or the report could not be written; 5 done, but a removal or",
@@ -57,13 +69,14 @@ void report_version()
 // A line of the outcome's words, with its inserts.
 static void say_outcome(ReportOutcome outcome, std::initializer_list<const char*> inserts)
 {
-    if (!silent_report)
+    if (says_lines())
         write_words(standard_output, {}, row_of(outcome).words, inserts);
 }
 
 void report_stop(const ArchivePlan& plan)
 {
-    if (!silent_report)
+    gather_stop(outcome_of_plan(plan));
+    if (says_lines())
         write_words(standard_output, {"stopped, nothing removed: "},
                     row_of(outcome_of_plan(plan)).words, {});
 }
@@ -71,19 +84,22 @@ void report_stop(const ArchivePlan& plan)
 void report_product_folder_unlisted(const ArchivePlan& plan, std::uint32_t entries,
                                     std::uint32_t error)
 {
+    gather_stop(outcome_product_folder_unlisted);
     say_outcome(outcome_product_folder_unlisted,
                 {plan.product_folder.text, decimal(entries).text, decimal(error).text});
 }
 
 void report_no_product_folder(const ArchivePlan& plan)
 {
-    if (!silent_report)
+    gather_stop(outcome_no_product_folder);
+    if (says_lines())
         write_words(standard_output, {"nothing removed: "}, row_of(outcome_no_product_folder).words,
                     {}, {" (", plan.product_folder.text, ")"});
 }
 
 void report_age_without_clock()
 {
+    gather_age_not_applied();
     say_outcome(outcome_age_not_applied, {});
 }
 
@@ -105,6 +121,8 @@ static void say_archive(ReportOutcome outcome, FolderLabel folder, const char* n
 
 void report_removal(FolderLabel folder, const char* name, std::uint64_t size, bool dry_run)
 {
+    if (dry_run && json_report)
+        gather_would_remove(folder, name);
     say_archive(dry_run ? outcome_would_remove : outcome_removed, folder, name, size);
 }
 
@@ -120,6 +138,7 @@ void report_archive_path_too_long(FolderLabel folder, const char* name)
 
 void report_archive_misaddressed(FolderLabel folder, const char* name)
 {
+    gather_archive_passed_over();
     say_archive(outcome_archive_misaddressed, folder, name, 0);
 }
 
@@ -153,6 +172,7 @@ static ReportOutcome passed_over_outcome(FolderPassedOver why)
 
 void report_folder_passed_over(const char* name, FolderPassedOver why)
 {
+    gather_folder_passed_over();
     say_outcome(passed_over_outcome(why), {name});
 }
 
@@ -175,6 +195,13 @@ void report_totals(const PruneTally& tally, bool dry_run)
          decimal(tally.archives_listed).text, " archives, ", decimal(tally.bytes).text,
          dry_run ? " bytes to be freed" : " bytes freed", tally.failures != 0 ? "; failures: " : "",
          tally.failures != 0 ? decimal(tally.failures).text : ""});
+}
+
+int end_prune_report(PruneStatus status, const PruneTally& tally, const PruneOptions& options)
+{
+    if (json_report)
+        write_prune_json(status, tally, options);
+    return status;
 }
 
 int unless_output_lost(int status)

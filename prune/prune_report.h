@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "archive/archive_plan.h"
+#include "prune_options.h"
 
 // The prune program's exit statuses, for scripts and management tools.
 enum PruneStatus {
@@ -25,7 +26,8 @@ struct PruneTally {
 };
 
 // `silent`: the windowless program, which writes nothing whatever happens.
-void begin_prune_report(bool silent);
+// `json`: one JSON object at the end (end_prune_report) instead of lines.
+void begin_prune_report(bool silent, bool json);
 
 // Where an entry lies, for the lines: a data subfolder's name, or none for
 // the product folder itself.
@@ -67,6 +69,9 @@ void report_listing_failed(FolderLabel folder, bool second, std::uint32_t entrie
                            std::uint32_t error);
 
 void report_totals(const PruneTally& tally, bool dry_run);
+
+// The run's status; writes the JSON object of a JSON report.
+int end_prune_report(PruneStatus status, const PruneTally& tally, const PruneOptions& options);
 
 // The status asked for, or prune_output_lost when the console program's
 // output could not all be written; why, on standard error where that works.

@@ -12,7 +12,7 @@
 // its stack.
 static PruneWalk walk;
 
-static int prune_archives()
+static PruneStatus prune_archives()
 {
     ArchivePlan plan;
     plan_product_folder(plan);
@@ -45,9 +45,9 @@ static int prune_archives()
 
 int run_prune(int argc, const char* const* argv, PruneOutput output)
 {
-    begin_prune_report(output == prune_windowless);
     std::memset(&walk, 0, sizeof walk);
     walk.options = read_prune_options(argc, argv);
+    begin_prune_report(output == prune_windowless, walk.options.json);
     switch (walk.options.request) {
     case prune_request_run:
         break;
@@ -61,5 +61,6 @@ int run_prune(int argc, const char* const* argv, PruneOutput output)
         report_usage();
         return prune_usage_error;
     }
-    return unless_output_lost(prune_archives());
+    const PruneStatus status = prune_archives();
+    return unless_output_lost(end_prune_report(status, walk.tally, walk.options));
 }

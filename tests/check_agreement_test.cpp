@@ -15,6 +15,7 @@
 #include "check_capture.h"
 #include "check_then_run.h"
 #include "fake_identity.h"
+#include "json_report.h"
 #include "temp_folder.h"
 #include "windows_name_model.h"
 
@@ -24,11 +25,19 @@ const std::string product = "alice/Application Data/Orvel/Tessaquorin";
 
 // The check and the tool in this process, over the profiles folder `root`,
 // after `plant`. The fake clock stands still: no attempt straddles a minute,
-// so `plant` runs once.
-CheckThenRun check_then_run_here(const std::string& root, const std::function<void()>& plant)
+// so `plant` runs once. With `reports`, the check's JSON report of the same
+// tree is taken beside its text, before the tool runs, as the case `what`.
+CheckThenRun check_then_run_here(const std::string& root, const std::function<void()>& plant,
+                                 JsonReports* reports = nullptr, const std::string& what = "")
 {
     return check_then_run({plant, [&root] { return snapshot_tree(root); },
-                           [] { return run_check_captured({}); },
+                           [reports, &what] {
+                               const Outcome text = run_check_captured({});
+                               if (reports != nullptr)
+                                   add_json_case(*reports, what, json_of_check, text,
+                                                 run_check_captured({"--json"}));
+                               return text;
+                           },
                            [] {
                                return Outcome{run_archive(), "", ""};
                            },
@@ -56,6 +65,14 @@ TEST(CheckAgreement, TheCheckChangesNothingAndSaysWhatTheRunThenDoes)
          0,
          "would rename user.mdb to user_20240307_0905.mdb",
          db},
+        // The JSON gives each character, U+1F600 as its surrogate pair.
+        {"a name of UTF-8 characters, one past U+FFFF",
+         {{product + "/1001/user.mdb", "older"},
+          {product + "/caf\xc3\xa9\xf0\x9f\x98\x80/user.mdb", "current"}},
+         {},
+         0,
+         "would rename user.mdb to user_20240307_0905.mdb",
+         product + "/caf\xc3\xa9\xf0\x9f\x98\x80/user.mdb"},
         {"no qualifying folder: the database in the product folder",
          {{product + "/user.mdb", "loose"}, {product + "/.hidden/user.mdb", "dot"}},
          {},
@@ -187,24 +204,30 @@ TEST(CheckAgreement, TheCheckChangesNothingAndSaysWhatTheRunThenDoes)
          [long_user](FakeIdentity& id) { id.user_name = long_user; }},
     };
 
+    JsonReports reports;
     for (const AgreementCase& c : cases) {
         SCOPED_TRACE(c.what);
         TempFolder temp;
-        const CheckThenRun run = check_then_run_here(temp.path, [&] {
-            reset_fake_identity(temp.path);
-            if (c.identity)
-                c.identity(fake_identity);
-            for (const auto& file : c.files)
-                plant_file(temp.path + "/" + file.first, file.second);
-            for (const std::string& folder : c.folders)
-                make_folders(temp.path + "/" + folder);
-        });
+        const CheckThenRun run = check_then_run_here(
+            temp.path,
+            [&] {
+                reset_fake_identity(temp.path);
+                if (c.identity)
+                    c.identity(fake_identity);
+                for (const auto& file : c.files)
+                    plant_file(temp.path + "/" + file.first, file.second);
+                for (const std::string& folder : c.folders)
+                    make_folders(temp.path + "/" + folder);
+            },
+            &reports, c.what);
         EXPECT_EQ(disagreements(run), "") << run.check.out;
         EXPECT_EQ(run.check.status, c.status) << run.check.out;
         EXPECT_NE(verdict_of(run.check.out).find(c.verdict_holds), std::string::npos)
             << run.check.out;
         EXPECT_EQ(run.renamed, c.archived) << "the run did not do what the check said";
     }
+    // The JSON report of each tree says what its text says.
+    EXPECT_EQ(judge_json_cases(reports, "utf-8"), "");
 }
 
 TEST(CheckAgreement, ReportsEachFactOnALineOfItsOwnInOrder)
@@ -289,6 +312,7 @@ TEST(CheckAgreement, AStopNamesTheFolderThatDecidedIt)
          "data subfolder: 1002 (sorts last; looking it up by this name failed: error 87)",
          "/p*q"},
     };
+    JsonReports reports;
     for (const NamedStop& c : cases) {
         SCOPED_TRACE(c.what);
         TempFolder temp;
@@ -304,7 +328,84 @@ TEST(CheckAgreement, AStopNamesTheFolderThatDecidedIt)
         EXPECT_NE(check.out.find("\n" + c.line + "\n"), std::string::npos) << check.out;
         EXPECT_EQ(check.out.find("\nverdict: a run now would rename"), std::string::npos)
             << check.out;
+        add_json_case(reports, c.what, json_of_check, check, run_check_captured({"--json"}));
     }
+    EXPECT_EQ(judge_json_cases(reports, "utf-8"), "");
+}
+
+// The longest names the check's object can hold, each byte escaped to six
+// (DEL): a product folder of 125 bytes and a last folder of 127 still fit
+// in one line of 2,048 bytes, whole.
+TEST(CheckAgreement, TheJsonOfTheLongestNamesFitsWhole)
+{
+    TempFolder temp;
+    const std::string product_tail = "/alice/" + product.substr(6);
+    const std::size_t room = 125 - temp.path.size() - 1 - product_tail.size();
+    const std::string profiles = temp.path + "/" + std::string(room, '\x7f');
+    reset_fake_identity(profiles);
+    const std::string last(127, '\x7f');
+    plant_file(profiles + product_tail + "/1001/user.mdb", "older");
+    plant_file(profiles + product_tail + "/" + last + "/user.mdb", "current");
+    JsonReports reports;
+    const Outcome text = run_check_captured({});
+    const Outcome json = run_check_captured({"--json"});
+    EXPECT_EQ(json.status, 2) << json.out;
+    EXPECT_NE(json.out.find("\"data_subfolder\":\"\\u007f"), std::string::npos) << json.out;
+    EXPECT_GT(json.out.size(), 1300u);
+    add_json_case(reports, "the longest names", json_of_check, text, json);
+    EXPECT_EQ(judge_json_cases(reports, "utf-8"), "");
+}
+
+// Where the account's own profile really is, as Windows gives it for the
+// token (the stand-in: the password database's home): said beside the
+// verdict, in words and in the JSON, and the verdict and status are what the
+// run does, which looks only in <profiles>/<user>.
+TEST(CheckAgreement, SaysWhereTheProfileIsWhenARunLooksElsewhere)
+{
+    struct ElsewhereCase {
+        const char* what;
+        std::string profile; // below the profiles directory; "" for the query failing
+        bool elsewhere;
+        bool with_database;
+        int status;
+    };
+    const ElsewhereCase cases[] = {
+        {"the plain name was taken: alice.CONTOSO", "alice.CONTOSO", true, true, 0},
+        {"alice.000, and no product folder where a run looks", "alice.000", true, false, 1},
+        {"the same folder in other letters", "ALICE", false, true, 0},
+        {"the same folder with a separator doubled", "/alice", false, true, 0},
+        {"the query fails: nothing is claimed", "", false, true, 0},
+        {"a profile whose path takes more room than the object has",
+         "alice." + std::string(225, '\x7f'), true, true, 2},
+    };
+    JsonReports reports;
+    for (const ElsewhereCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder temp;
+        reset_fake_identity(temp.path);
+        fake_identity.user_profile_directory = temp.path + "/" + c.profile;
+        fake_identity.user_profile_query_fails = c.profile.empty();
+        // The long profile beside a long subfolder name (too long for the
+        // database's path: the run stops): together more than the object
+        // holds.
+        const std::string subfolder = c.profile.size() > 200 ? std::string(100, '\x7f') : "1002";
+        if (c.with_database)
+            plant_file(temp.path + "/" + product + "/" + subfolder + "/user.mdb", "current");
+        const Outcome text = run_check_captured({});
+        const Outcome json = run_check_captured({"--json"});
+        EXPECT_EQ(text.status, c.status) << text.out;
+        const std::string line = "\nprofile elsewhere: Windows keeps this account's profile in " +
+                                 temp.path + "/" + c.profile + "; a run looks in " + temp.path +
+                                 "/alice\n";
+        EXPECT_EQ(text.out.find(line) != std::string::npos, c.elsewhere) << text.out;
+        EXPECT_EQ(json.out.find("\"profile_elsewhere\":null") == std::string::npos, c.elsewhere)
+            << json.out;
+        EXPECT_EQ(json.out.find("\"paths_left_out\":true") != std::string::npos,
+                  c.profile.size() > 200)
+            << json.out;
+        add_json_case(reports, c.what, json_of_check, text, json);
+    }
+    EXPECT_EQ(judge_json_cases(reports, "utf-8"), "");
 }
 
 TEST(CheckAgreement, ArgumentsAreHelpVersionOrAUsageError)
@@ -315,7 +416,8 @@ TEST(CheckAgreement, ArgumentsAreHelpVersionOrAUsageError)
         std::string out_begins;
         std::string err;
     };
-    const std::string usage = "usage: archive-user-db-check [-h | --help | /? | --version]\n";
+    const std::string usage =
+        "usage: archive-user-db-check [--json | -h | --help | /? | --version]\n";
     const ArgumentCase cases[] = {
         {{"-h"}, 0, usage, ""},
         {{"--help"}, 0, usage, ""},
@@ -324,6 +426,9 @@ TEST(CheckAgreement, ArgumentsAreHelpVersionOrAUsageError)
         {{"-x"}, 3, "", usage},
         {{"--help", "--version"}, 3, "", usage},
         {{""}, 3, "", usage},
+        {{"--json", "--json"}, 3, "", usage},
+        {{"--json", "--help"}, 3, "", usage},
+        {{"--JSON"}, 3, "", usage},
     };
     TempFolder temp;
     reset_fake_identity(temp.path);
@@ -358,15 +463,20 @@ class HostileProfile : public testing::Test {
 
     // Runs the check, then the tool, over what the case planted; `archived`
     // is renamed, or nothing is.
-    void expect_outcome(const std::string& archived, int check_status)
+    void expect_outcome(const std::string& archived, int check_status, const std::string& what)
     {
-        const CheckThenRun run = check_then_run_here(temp.path, [] {});
+        const CheckThenRun run = check_then_run_here(
+            temp.path, [] {}, &reports, what);
         EXPECT_EQ(disagreements(run), "") << run.check.out;
         EXPECT_EQ(run.check.status, check_status) << run.check.out;
         EXPECT_EQ(run.renamed, archived);
     }
 
+    // The JSON report of each tree beside its text, judged once at the end.
+    void TearDown() override { EXPECT_EQ(judge_json_cases(reports, "utf-8"), ""); }
+
     TempFolder temp;
+    JsonReports reports;
 };
 
 TEST_F(HostileProfile, EveryByteInTheLastFolderName)
@@ -383,7 +493,8 @@ TEST_F(HostileProfile, EveryByteInTheLastFolderName)
             write_file(temp.path + "/" + folder + "/user.mdb", "the last folder's");
             const bool dropped = name.size() == 3 && (byte == '.' || byte == ' ');
             const bool addressable = model_can_hold(std::string(1, byte), 28591) && !dropped;
-            expect_outcome(addressable ? folder + "/user.mdb" : "", addressable ? 0 : 2);
+            expect_outcome(addressable ? folder + "/user.mdb" : "", addressable ? 0 : 2,
+                           "byte " + std::to_string(value) + (name.size() == 3 ? " last" : ""));
             remove_tree(temp.path + "/" + folder);
         }
     }
@@ -440,7 +551,7 @@ TEST_F(HostileProfile, LinksNamesTooLongAndSpecialFiles)
             remove_tree(planted);
         rename((root + "/1001/user_20240307_0905.mdb").c_str(), (root + "/1001/user.mdb").c_str());
         layout.plant();
-        expect_outcome(layout.archived, layout.check_status);
+        expect_outcome(layout.archived, layout.check_status, layout.what);
     }
 }
 

@@ -36,7 +36,8 @@ TEST(CheckOutput, AReportIntoAPipeWithoutReaderIsStatusFour)
     TempFolder temp;
     reset_fake_identity(temp.path);
     plant_file(temp.path + "/alice/Application Data/Orvel/Tessaquorin/1002/user.mdb", "db");
-    for (const char* argument : {static_cast<const char*>(nullptr), "--help", "--version"}) {
+    for (const char* argument :
+         {static_cast<const char*>(nullptr), "--json", "--help", "--version"}) {
         SCOPED_TRACE(argument != nullptr ? argument : "the report");
         EXPECT_EQ(check_into_closed_pipe(argument), 4);
     }

@@ -73,6 +73,15 @@ BOOL GetUserNameW(WCHAR* buffer, DWORD* size)
                        fake_identity.user_query_fails, buffer, size);
 }
 
+BOOL GetUserProfileDirectoryA(HANDLE, char* buffer, DWORD* size)
+{
+    const FakeIdentity& id = fake_identity;
+    const std::string profile = !id.user_profile_directory.empty()
+                                    ? id.user_profile_directory
+                                    : id.profiles_directory + "/" + id.user_name;
+    return answer(profile, id.user_profile_query_fails, buffer, size);
+}
+
 DWORD GetACP()
 {
     return fake_identity.ansi_code_page;

@@ -16,6 +16,10 @@ struct FakeIdentity {
     // byte for byte: the name that an ANSI look-alike stands for.
     std::u16string wide_profiles_directory;
     std::u16string wide_user_name;
+    // The account's own profile folder; empty: where the tool looks,
+    // "<profiles>/<user>".
+    std::string user_profile_directory;
+    bool user_profile_query_fails = false;
     DWORD ansi_code_page = 28591;
     SYSTEMTIME now = {2024, 3, 4, 7, 9, 5, 30, 0};
     int profiles_queries = 0;

@@ -9,6 +9,7 @@
 
 #include "common/report_output.h"
 #include "check_capture.h"
+#include "temp_folder.h"
 
 namespace {
 
@@ -26,6 +27,16 @@ TEST(OutcomeTable, EveryOutcomeHasACodeOfItsOwnAndWords)
         EXPECT_EQ(code.find_first_not_of("abcdefghijklmnopqrstuvwxyz_"), std::string::npos) << code;
         EXPECT_NE(std::string(row.words), "") << code;
         EXPECT_LE(row.status, outcome_fails) << code;
+    }
+}
+
+// A script reads the codes from the docs: each verdict's is there.
+TEST(OutcomeTable, EveryVerdictsCodeIsDocumented)
+{
+    const std::string docs = read_file(ARCHIVE_SOURCE_DIR "/docs/behaviour.md");
+    for (int at = 0; at <= outcome_folder_unknown; at++) {
+        const std::string code = row_of(static_cast<ReportOutcome>(at)).code;
+        EXPECT_NE(docs.find("| `" + code + "` |"), std::string::npos) << code;
     }
 }
 

@@ -25,6 +25,7 @@
 #include "check_capture.h"
 #include "fake_identity.h"
 #include "archive/run_archive.h"
+#include "json_report.h"
 #include "prune/retention_rule.h"
 #include "prune/run_prune.h"
 #include "prune_lines.h"
@@ -173,9 +174,11 @@ struct PruneCase {
 // Each case three times over the same layout: a dry run that changes
 // nothing, then a real run that removes exactly what the dry run listed;
 // and the windowless program over a fresh copy, silent, with the same
-// status and the same tree afterwards.
+// status and the same tree afterwards. The JSON reports, of a dry run and
+// of a real one over another fresh copy, say what the lines say.
 void expect_case(const PruneCase& c)
 {
+    JsonReports reports;
     SCOPED_TRACE(c.what);
     TempFolder temp;
     reset_fake_identity(temp.path);
@@ -189,6 +192,10 @@ void expect_case(const PruneCase& c)
     EXPECT_EQ(listed.status, c.status) << listed.out << listed.err;
     EXPECT_EQ(snapshot_tree(temp.path), before);
     EXPECT_EQ(named_by(listed.out, "would remove: "), c.removed) << listed.out;
+    dry.push_back("--json");
+    add_json_case(reports, std::string(c.what) + ", dry", json_of_prune, listed,
+                  run_entry_captured(console_prune, "archive-user-db-prune", dry));
+    EXPECT_EQ(snapshot_tree(temp.path), before);
 
     Outcome real = run_entry_captured(console_prune, "archive-user-db-prune", c.arguments);
     EXPECT_EQ(real.status, c.status) << real.out << real.err;
@@ -205,6 +212,16 @@ void expect_case(const PruneCase& c)
     EXPECT_EQ(quiet.status, c.status);
     EXPECT_EQ(quiet.out + quiet.err, "");
     EXPECT_EQ(snapshot_tree(twin.path), after);
+
+    TempFolder json_twin;
+    reset_fake_identity(json_twin.path);
+    plant_layout(json_twin.path + "/" + product + "/", c.entries);
+    std::vector<const char*> json = c.arguments;
+    json.push_back("--json");
+    add_json_case(reports, c.what, json_of_prune, real,
+                  run_entry_captured(console_prune, "archive-user-db-prune", json));
+    EXPECT_EQ(snapshot_tree(json_twin.path), after);
+    EXPECT_EQ(judge_json_cases(reports, "utf-8"), "");
 }
 
 std::vector<std::string> archives_in(const std::string& folder,
@@ -324,6 +341,14 @@ TEST(Prune, KeepsTheNewestOfEachFolderAndRemovesNothingElse)
          {"1002/user_20240102_0000.mdb", "1002/user_20231201_0000.mdb"},
          {"1002/user_20240101_0000.mdb"},
          5},
+        // The JSON names each of the folder's characters, and the byte that
+        // is no UTF-8 as \udcff.
+        {"a folder named with UTF-8 characters, DEL and a byte that is no UTF-8",
+         archives_in("caf\xc3\xa9\x7f\xff/", {"20240101_0000", "20240102_0000"}),
+         {"--keep", "1"},
+         {"caf\xc3\xa9\x7f\xff/user_20240101_0000.mdb"},
+         {},
+         0},
         {"nothing to go: status 0",
          archives_in("1002/", {"20240101_0000", "20240102_0000"}),
          {"--keep", "9999", "--max-age", "36500"},
@@ -571,6 +596,9 @@ TEST(Prune, RefusesWhatItWasNotAskedExactly)
         {"--version", "--keep", "3"},
         {"-keep", "3"},
         {"--KEEP", "3"},
+        {"--json"},
+        {"--keep", "3", "--json", "--json"},
+        {"--json", "--help"},
     };
     TempFolder temp;
     reset_fake_identity(temp.path);
@@ -732,6 +760,34 @@ TEST(Prune, AClockThatReadsNoDateRemovesNothingForAge)
     EXPECT_NE(run.out.find("max age: not applied"), std::string::npos) << run.out;
 }
 
+// More names than 2,048 bytes hold, each escaped sixfold (DEL, a control
+// character): the list ends at a whole name, and says how many it
+// left out; the counts stay whole.
+TEST(Prune, AJsonListIsCutAtAWholeNameAndSaysHowManyItLeftOut)
+{
+    TempFolder temp;
+    reset_fake_identity(temp.path);
+    std::vector<std::string> stamps;
+    for (const char* month : {"01", "02"})
+        for (int day = 1; day <= 28; day++)
+            stamps.push_back(std::string("2024") + month + (day < 10 ? "0" : "") +
+                             std::to_string(day) + "_0000");
+    const std::string odd(20, '\x7f');
+    plant_layout(temp.path + "/" + product + "/",
+                 joined({archives_in(odd + "/", stamps), archives_in("1002/", stamps)}));
+    JsonReports reports;
+    const Outcome text =
+        run_entry_captured(console_prune, "archive-user-db-prune", {"--keep", "1", "--dry-run"});
+    const Outcome json = run_entry_captured(console_prune, "archive-user-db-prune",
+                                            {"--keep", "1", "--dry-run", "--json"});
+    EXPECT_EQ(named_by(text.out, "would remove: ").size(), 110u);
+    add_json_case(reports, "cut", json_of_prune, text, json);
+    EXPECT_EQ(judge_json_cases(reports, "utf-8"), "");
+    EXPECT_GT(json.out.size(), 1900u);
+    EXPECT_EQ(json.out.find("\"would_remove_left_out\":0"), std::string::npos) << json.out;
+    EXPECT_NE(json.out.find("\"removed\":110,"), std::string::npos) << json.out;
+}
+
 TEST(Prune, WithoutAProductFolderThereIsNothingToDo)
 {
     TempFolder temp;
@@ -761,12 +817,17 @@ TEST(Prune, AReportThatCannotBeWrittenIsStatusFour)
         int status;
     };
     const FullCase cases[] = {
-        {{"--keep", "1"}, console_prune, 4},    {{"--keep", "1", "--dry-run"}, console_prune, 4},
-        {{"--help"}, console_prune, 4},         {{"--version"}, console_prune, 4},
+        {{"--keep", "1"}, console_prune, 4},
+        {{"--keep", "1", "--dry-run"}, console_prune, 4},
+        {{"--help"}, console_prune, 4},
+        {{"--version"}, console_prune, 4},
+        {{"--keep", "1", "--json"}, console_prune, 4},
+        {{"--keep", "1", "--dry-run", "--json"}, console_prune, 4},
         {{"--keep", "1"}, windowless_prune, 0},
+        {{"--keep", "1", "--json"}, windowless_prune, 0},
     };
     for (const FullCase& c : cases) {
-        SCOPED_TRACE(c.arguments[0]);
+        SCOPED_TRACE(c.arguments.back());
         TempFolder temp;
         reset_fake_identity(temp.path);
         plant_layout(temp.path + "/" + product + "/",

@@ -35,3 +35,15 @@ BOOL GetProfilesDirectoryA(char* buffer, DWORD* size)
         return FALSE;
     return profiles_directory_of_home(account.pw_dir, buffer, size);
 }
+
+// The account's own profile folder is its home folder, as the password
+// database gives it; the token is the process's, whose account that is.
+BOOL GetUserProfileDirectoryA(HANDLE, char* buffer, DWORD* size)
+{
+    struct passwd account;
+    char storage[4096];
+    if (!look_up_account(account, storage, sizeof storage) || account.pw_dir == nullptr ||
+        account.pw_dir[0] == '\0')
+        return FALSE;
+    return answer_identity_query(account.pw_dir, std::strlen(account.pw_dir), buffer, size);
+}

@@ -3,6 +3,7 @@
 // ARCHIVE_STANDIN_USER, so that whole runs work in a temporary folder rather
 // than in a real profile. The shipped programs never read the environment:
 // they link identity.cpp, which asks the password database.
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -25,4 +26,22 @@ BOOL GetProfilesDirectoryA(char* buffer, DWORD* size)
 BOOL GetUserNameA(char* buffer, DWORD* size)
 {
     return answer("ARCHIVE_STANDIN_USER", buffer, size);
+}
+
+// The profile folder is where the tool looks, unless
+// ARCHIVE_STANDIN_USER_PROFILE says it is elsewhere.
+BOOL GetUserProfileDirectoryA(HANDLE, char* buffer, DWORD* size)
+{
+    const char* elsewhere = std::getenv("ARCHIVE_STANDIN_USER_PROFILE");
+    if (elsewhere != nullptr && *elsewhere != '\0')
+        return answer_identity_query(elsewhere, std::strlen(elsewhere), buffer, size);
+    const char* profiles = std::getenv("ARCHIVE_STANDIN_PROFILES_DIRECTORY");
+    const char* user = std::getenv("ARCHIVE_STANDIN_USER");
+    char profile[512];
+    if (profiles == nullptr || user == nullptr || *profiles == '\0' || *user == '\0')
+        return FALSE;
+    const int length = std::snprintf(profile, sizeof profile, "%s/%s", profiles, user);
+    if (length < 0 || static_cast<std::size_t>(length) >= sizeof profile)
+        return FALSE;
+    return answer_identity_query(profile, static_cast<std::size_t>(length), buffer, size);
 }

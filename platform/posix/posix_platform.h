@@ -73,6 +73,31 @@ BOOL GetUserNameA(char* buffer, DWORD* size);
 BOOL GetProfilesDirectoryW(WCHAR* buffer, DWORD* size);
 BOOL GetUserNameW(WCHAR* buffer, DWORD* size);
 
+// Where the account's own profile folder is, as Windows keeps it for the
+// process's token: the stand-in's is the account's home folder. The token
+// is the process's own; closing it is CloseHandle's.
+#define TOKEN_QUERY 0x0008u
+HANDLE GetCurrentProcess();
+BOOL OpenProcessToken(HANDLE process, DWORD access, HANDLE* token);
+BOOL GetUserProfileDirectoryA(HANDLE token, char* buffer, DWORD* size);
+
+// The user's registry: the stand-in has none, so every key is missing.
+typedef HANDLE HKEY;
+typedef long LSTATUS;
+#define HKEY_CURRENT_USER (reinterpret_cast<HKEY>(static_cast<std::intptr_t>(0x80000001)))
+#define KEY_QUERY_VALUE 0x0001u
+#define REG_SZ 1u
+#define REG_EXPAND_SZ 2u
+#define ERROR_SUCCESS 0L
+LSTATUS RegOpenKeyExA(HKEY key, const char* subkey, DWORD options, DWORD access, HKEY* opened);
+LSTATUS RegQueryValueExA(HKEY key, const char* name, DWORD* reserved, DWORD* type, BYTE* data,
+                         DWORD* size);
+LSTATUS RegCloseKey(HKEY key);
+// "%NAME%" as the environment variable NAME's value, one not set left as it
+// is; the answer is the characters written with their NUL, or the room
+// needed when `room` is too small, 0 on failure.
+DWORD ExpandEnvironmentStringsA(const char* text, char* expanded, DWORD room);
+
 // The stand-in's ANSI code page is ISO 8859-1, the bytes themselves: a wide
 // character of 0x00 to 0xFF is that byte, any other has no ANSI form. As on
 // Windows, UTF-8 (which Windows 10 offers as the ANSI code page) takes no

@@ -7,6 +7,7 @@
 // symbolic link. Wine opens such a folder for adding a file without looking
 // at the Unix permissions, and its MoveFileA follows the link where Windows
 // moves the link itself, so no case there could assert Windows' behaviour.
+#include "json_report.h"
 #include "wine_case.h"
 
 namespace {
@@ -145,6 +146,59 @@ TEST_F(WineEndToEnd, AFolderNamedUserMdbIsProbedAsAFolder)
                             {},
                             "would rename the folder user.mdb"},
                            tool);
+}
+
+// The user's AppData shell folder, as Windows keeps it in HKCU and Wine
+// honours it: redirected, the check says where it is, in words and in the
+// JSON, and its answer is still the run's, which looks only in the
+// profile's "Application Data". Under Wine the profile folder itself is
+// always C:\users\<user>: that case is the host tests'.
+TEST_F(WineEndToEnd, SaysWhereTheApplicationDataIsWhenRedirected)
+{
+    const std::string key =
+        "HKCU\\Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\User Shell Folders";
+    // The suites' prefix was made as root, and every program in it, whatever
+    // its USER, expands %USERPROFILE% and %USERNAME% as root's: the one user
+    // whose environment is its own here.
+    const std::string user = "root";
+    const auto set_app_data = [&](const std::string& value) {
+        const Outcome set = run_under_wine(
+            {"reg", "add", key, "/v", "AppData", "/t", "REG_EXPAND_SZ", "/d", value, "/f"}, user);
+        ASSERT_EQ(set.status, 0) << set.out << set.err;
+    };
+    // Wine's own default, put back whatever happens.
+    struct Restore {
+        std::function<void(const std::string&)> set;
+        ~Restore() { set("%USERPROFILE%\\AppData\\Roaming"); }
+    } restore{set_app_data};
+    plant({{in_product(user, "1002/user.mdb"), file, "db"}});
+    struct RedirectCase {
+        std::string value;
+        std::string gives; // "" where the run's folder is the one
+    };
+    const RedirectCase cases[] = {
+        {"%USERPROFILE%\\AppData\\Roaming", ""},
+        {"%USERPROFILE%\\Application Data", ""},
+        {"C:\\USERS\\ROOT\\APPDATA\\ROAMING", ""},
+        {"%USERPROFILE%\\Redirected", "C:\\users\\root\\Redirected"},
+        {"\\\\server\\share\\%USERNAME%\\AppData", "\\\\server\\share\\root\\AppData"},
+        {"C:\\users\\other\\AppData\\Roaming", "C:\\users\\other\\AppData\\Roaming"},
+    };
+    JsonReports reports;
+    for (const RedirectCase& c : cases) {
+        SCOPED_TRACE(c.value);
+        set_app_data(c.value);
+        const Outcome text = run_under_wine({check_tool}, user);
+        const Outcome json = run_under_wine({check_tool, "--json"}, user);
+        EXPECT_EQ(text.status, 0) << text.out;
+        const std::string line = "\r\napplication data elsewhere: Windows keeps this account's "
+                                 "roaming application data in " +
+                                 c.gives + "; a run looks in C:\\users\\root\\Application Data\r\n";
+        EXPECT_EQ(text.out.find(line) != std::string::npos, !c.gives.empty()) << text.out;
+        EXPECT_EQ(text.out.find("elsewhere") != std::string::npos, !c.gives.empty()) << text.out;
+        add_json_case(reports, c.value, json_of_check, text, json);
+    }
+    EXPECT_EQ(judge_json_cases(reports, "cp1252"), "");
 }
 
 } // namespace

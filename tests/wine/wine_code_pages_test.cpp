@@ -2,6 +2,7 @@
 // characters are two bytes: a lead byte of 0x81 or above and a trail byte that
 // can be `\`, `|` or an ASCII letter. Each case runs the check and the tool
 // with the locale of its code page.
+#include "json_report.h"
 #include "wine_locales.h"
 
 namespace {
@@ -87,6 +88,63 @@ TEST_F(WineCodePages, NamesAreReadCharacterByCharacter)
     };
     for (const CodePageCase& c : cases)
         check_then_run_in(c.locale, c.wine_case);
+}
+
+// The JSON reports give a name's characters in the ANSI code page, each a
+// "\u" escape of the character (not of its bytes), and say what the text
+// reports of the same tree say; the check's and the prune's dry run.
+TEST_F(WineCodePages, JsonNamesAreTheCodePagesCharacters)
+{
+    struct JsonCase {
+        const char* locale;
+        const char* encoding; // Python's name of its ANSI code page
+        const char* user;
+        std::string name;    // the last data subfolder, with archives
+        std::string escaped; // as the JSON gives it
+        int status;
+    };
+    const JsonCase cases[] = {
+        {"ja_JP.UTF-8", "cp932", "jsonja", "ソフト", "\\u30bd\\u30d5\\u30c8", 0},
+        // 95 5C: its trail byte is a backslash's, and no backslash to JSON.
+        {"ja_JP.UTF-8", "cp932", "jsonhyo", "表", "\\u8868", 0},
+        {"C.UTF-8", "cp1252", "jsoncafe", "café", "caf\\u00e9", 0},
+        // 80 in 1252 is the euro sign, not U+0080.
+        {"C.UTF-8", "cp1252", "jsoneuro", "€uro", "\\u20acuro", 0},
+        // Listed through a look-alike: the name as the ANSI listing gives it.
+        {"C.UTF-8", "cp1252", "jsonomega", "zzΩé", "zzO\\u00e9", 2},
+    };
+    JsonReports reports[2];
+    for (const JsonCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NE(locale_folder, nullptr);
+        CodePageLocale in_locale(locale_folder->path, c.locale);
+        plant({database_in(in_product(c.user, "1001")),
+               database_in(in_product(c.user, c.name)),
+               {in_product(c.user, c.name + "/user_20240101_0000.mdb"), file, "old"},
+               {in_product(c.user, c.name + "/user_20240102_0000.mdb"), file, "newer"}});
+        const Outcome text = run_under_wine({check_tool}, c.user);
+        const Outcome json = run_under_wine({check_tool, "--json"}, c.user);
+        EXPECT_EQ(json.status, c.status) << json.out;
+        EXPECT_NE(json.out.find("\"data_subfolder\":\"" + c.escaped + "\""), std::string::npos)
+            << json.out;
+        const int page = std::string(c.encoding) == "cp932" ? 0 : 1;
+        add_json_case(reports[page], c.name, json_of_check, text, json);
+        const std::string prune = ARCHIVE_WINDOWS_PRUNE_EXE;
+        const Outcome dry = run_under_wine({prune, "--keep", "1", "--dry-run"}, c.user);
+        const Outcome dry_json =
+            run_under_wine({prune, "--keep", "1", "--dry-run", "--json"}, c.user);
+        if (c.status == 0) {
+            EXPECT_NE(dry_json.out.find("\"would_remove\":[\"" + c.escaped +
+                                        "\\\\user_20240101_0000.mdb\"]"),
+                      std::string::npos)
+                << dry_json.out;
+        }
+        add_json_case(reports[page], c.name + ", the prune's dry run", json_of_prune, dry,
+                      dry_json);
+        remove_planted();
+    }
+    EXPECT_EQ(judge_json_cases(reports[0], "cp932"), "");
+    EXPECT_EQ(judge_json_cases(reports[1], "cp1252"), "");
 }
 
 } // namespace

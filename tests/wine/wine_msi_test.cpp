@@ -3,7 +3,12 @@
 // with spaces; upgrades to the next version that keep the folder and the
 // feature choice unless told otherwise, a downgrade refused, the move
 // between two builds of one version the read-me gives, and uninstalls that
-// leave nothing behind.
+// leave nothing behind; on an installed machine, a repair and the prune
+// turned on, changed or off in place; the tables Windows Installer's
+// file-versioning rules and a managed install read.
+#include <cstdio>
+#include <map>
+
 #include "wine_deployment.h"
 
 namespace {
@@ -103,6 +108,24 @@ class WineMsi : public WineEndToEnd {
             if (registry_value(line, name, data))
                 return data;
         return "";
+    }
+
+    // A value under the product's own key; empty when there is none.
+    static std::string remembered(const std::string& name)
+    {
+        std::string data;
+        for (const std::string& line :
+             lines_of(run_under_wine({"reg", "query", own_key_name}, "root").out))
+            if (registry_value(line, name, data))
+                return data;
+        return "";
+    }
+
+    // Every value the product writes to the registry, as reg lists them.
+    static std::string registry_state()
+    {
+        return run_under_wine({"reg", "query", run_key}, "root").out +
+               run_under_wine({"reg", "query", own_key_name}, "root").out;
     }
 
     // Each entry of Programs and Features for the product, as
@@ -342,6 +365,12 @@ TEST_F(WineMsi, PruneAtLogonIsOffUnlessAskedAndRefusesWhatThePruneWould)
         {{"KEEP_ARCHIVES=30", "MAX_AGE_DAYS=0"}, "refused"},
         {{"KEEP_ARCHIVES=30", "MAX_AGE_DAYS=36501"}, "refused"},
         {{"KEEP_ARCHIVES=30", "MAX_AGE_DAYS=9O"}, "refused"},
+        // Past 2^32 a condition's comparison reads them as 3 and 90.
+        {{"KEEP_ARCHIVES=4294967299"}, "refused"},
+        {{"KEEP_ARCHIVES=18446744073709551619"}, "refused"},
+        {{"KEEP_ARCHIVES=30", "MAX_AGE_DAYS=4294967386"}, "refused"},
+        // The feature without its value: a Run value with no arguments.
+        {{"ADDLOCAL=ALL"}, "refused"},
     };
     for (const PruneCase& c : cases) {
         std::string shown;
@@ -438,6 +467,170 @@ TEST_F(WineMsi, PruneAtLogonKeepsItsValuesAcrossAnUpgradeAndPrunesAtLogon)
         EXPECT_EQ(removed.status, 0) << removed.out << removed.err;
         expect_nothing_left(default_folder);
     }
+}
+
+// On an installed machine, with the same package: a repair keeps every
+// remembered value; the prune is turned on, changed or off as asked, and an
+// upgrade then keeps what it found; a value the prune would refuse fails
+// with nothing changed. Consecutive refusals share one install.
+TEST_F(WineMsi, ChangesOnAnInstalledMachineDoWhatTheySayAndLastAcrossAnUpgrade)
+{
+    const std::string refused = "refused";
+    struct InPlaceCase {
+        const char* what;
+        std::vector<std::string> install, action; // properties; the action is a second /i
+        std::string prune_arguments; // afterwards; empty: no prune entry; refused: nothing changes
+        std::string folder = default_folder;
+        bool run_at_logon = true;
+        bool tool_deleted = false; // the tool's program deleted before the action
+    };
+    const std::string tools_a = "C:\\Tools A\\";
+    const std::vector<std::string> keep_30_90 = {"KEEP_ARCHIVES=30", "MAX_AGE_DAYS=90"};
+    const InPlaceCase cases[] = {
+        {"a repair, a program deleted",
+         {"INSTALLDIR=" + tools_a, "ADDLOCAL=Programs,PruneAtLogon", "KEEP_ARCHIVES=30",
+          "MAX_AGE_DAYS=90"},
+         {"REINSTALL=ALL", "REINSTALLMODE=vomus"},
+         "--keep 30 --max-age 90",
+         tools_a,
+         false,
+         true},
+        {"a second /i", keep_30_90, {}, "--keep 30 --max-age 90"},
+        {"turned on by ADDLOCAL", {}, {"ADDLOCAL=PruneAtLogon", "KEEP_ARCHIVES=20"}, "--keep 20"},
+        {"turned on by the values alone, the logon entry left out",
+         {"ADDLOCAL=Programs"},
+         {"KEEP_ARCHIVES=15", "MAX_AGE_DAYS=60"},
+         "--keep 15 --max-age 60",
+         default_folder,
+         false},
+        {"changed by the value alone", keep_30_90, {"KEEP_ARCHIVES=15"}, "--keep 15"},
+        {"changed by REINSTALL",
+         {"KEEP_ARCHIVES=30"},
+         {"REINSTALL=PruneAtLogon", "KEEP_ARCHIVES=20", "MAX_AGE_DAYS=36500"},
+         "--keep 20 --max-age 36500"},
+        {"turned off", keep_30_90, {"REMOVE=PruneAtLogon"}, ""},
+        {"the feature without a value", {}, {"ADDLOCAL=PruneAtLogon"}, refused},
+        {"a word", keep_30_90, {"KEEP_ARCHIVES=abc"}, refused},
+        {"none kept", keep_30_90, {"KEEP_ARCHIVES=0"}, refused},
+        {"a sign", keep_30_90, {"KEEP_ARCHIVES=+5"}, refused},
+        {"a space", keep_30_90, {"KEEP_ARCHIVES=5 "}, refused},
+        {"one over the limit", keep_30_90, {"KEEP_ARCHIVES=10000"}, refused},
+        {"2^32 + 3", keep_30_90, {"KEEP_ARCHIVES=4294967299"}, refused},
+        {"2^33 + 3", keep_30_90, {"KEEP_ARCHIVES=8589934595"}, refused},
+        {"2^64 + 3", keep_30_90, {"KEEP_ARCHIVES=18446744073709551619"}, refused},
+        {"minus 2^32 - 1", keep_30_90, {"KEEP_ARCHIVES=-4294967295"}, refused},
+        {"a hundred digits", keep_30_90, {"KEEP_ARCHIVES=" + std::string(100, '9')}, refused},
+        {"an age of 2^32 + 90",
+         keep_30_90,
+         {"KEEP_ARCHIVES=5", "MAX_AGE_DAYS=4294967386"},
+         refused},
+        {"an age over the limit", keep_30_90, {"KEEP_ARCHIVES=5", "MAX_AGE_DAYS=36501"}, refused},
+        {"an age alone", keep_30_90, {"MAX_AGE_DAYS=60"}, refused},
+    };
+    ASSERT_TRUE(exists(next_msi)) << next_msi << " is missing: build the windows-next preset";
+    TempFolder temp;
+    const std::string from_zip = unpacked_zip(temp.path);
+    const std::vector<std::string>* installed_with = nullptr;
+    std::string state_installed;
+    for (const InPlaceCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (installed_with == nullptr || *installed_with != c.install) {
+            if (installed_with != nullptr) {
+                EXPECT_EQ(msiexec({"/x", z_drive_path_of(msi)}).status, 0);
+            }
+            std::vector<std::string> install = {"/i", z_drive_path_of(msi)};
+            install.insert(install.end(), c.install.begin(), c.install.end());
+            Outcome installed = msiexec(install);
+            ASSERT_EQ(installed.status, 0) << installed.out << installed.err;
+            installed_with = &c.install;
+            state_installed = registry_state();
+        }
+        const std::string programs = host_folder_of(c.folder);
+        if (c.tool_deleted) {
+            ASSERT_EQ(std::remove((programs + "/archive-user-db.exe").c_str()), 0);
+        }
+        std::vector<std::string> action = {"/i", z_drive_path_of(msi)};
+        action.insert(action.end(), c.action.begin(), c.action.end());
+        Outcome acted = msiexec(action);
+        if (c.prune_arguments == refused) {
+            // 1603, which Wine's msiexec returns modulo 256.
+            EXPECT_EQ(acted.status, 1603 % 256) << acted.out << acted.err;
+            EXPECT_EQ(registry_state(), state_installed) << "a refused change changed the registry";
+            expect_installed(programs, from_zip);
+            continue;
+        }
+        ASSERT_EQ(acted.status, 0) << acted.out << acted.err;
+
+        const std::string prune_entry =
+            c.prune_arguments.empty()
+                ? ""
+                : "\"" + c.folder + "archive-user-db-prunew.exe\" " + c.prune_arguments;
+        const std::string tool_entry =
+            c.run_at_logon ? "\"" + c.folder + "archive-user-dbw.exe\"" : "";
+        auto expect_entries = [&]() {
+            EXPECT_EQ(run_entry("archive-user-db-prune"), prune_entry);
+            EXPECT_EQ(remembered("PruneArguments"), c.prune_arguments);
+            EXPECT_EQ(run_entry(), tool_entry);
+        };
+        expect_entries();
+        expect_installed(programs, from_zip);
+        Outcome upgraded = msiexec({"/i", z_drive_path_of(next_msi)});
+        ASSERT_EQ(upgraded.status, 0) << upgraded.out << upgraded.err;
+        SCOPED_TRACE("after the upgrade");
+        expect_entries();
+        EXPECT_EQ(product_entries(), entry_of(ARCHIVE_NEXT_VERSION, c.folder));
+        expect_installed(programs, next_build + "/msi-files");
+
+        Outcome removed = msiexec({"/x", z_drive_path_of(next_msi)});
+        EXPECT_EQ(removed.status, 0) << removed.out << removed.err;
+        expect_nothing_left(c.folder);
+        installed_with = nullptr;
+    }
+    if (installed_with != nullptr) {
+        EXPECT_EQ(msiexec({"/x", z_drive_path_of(msi)}).status, 0);
+    }
+}
+
+// What Windows Installer's rules read and Wine's msiexec does not use: each
+// program's version and languages, from its version resource, decide what
+// a repair or an upgrade replaces (a versioned file has no hash row); the
+// secure properties are the public ones a managed install passes on.
+TEST_F(WineMsi, DescribesItsProgramsAsVersionedFilesAndListsItsSecureProperties)
+{
+    std::map<std::string, std::string> described, hashed;
+    std::string secure;
+    for (const std::string& line :
+         lines_of(spawn_command({"msiinfo", "export", msi, "File"}).out)) {
+        std::vector<std::string> fields;
+        std::size_t from = 0;
+        for (std::size_t tab = line.find('\t'); tab != std::string::npos;
+             from = tab + 1, tab = line.find('\t', from))
+            fields.push_back(line.substr(from, tab - from));
+        fields.push_back(line.substr(from));
+        if (fields.size() == 8) // File, Component_, FileName, FileSize, Version, Language, ...
+            described[fields[2]] = fields[4] + " " + fields[5];
+    }
+    for (const std::string& line :
+         lines_of(spawn_command({"msiinfo", "export", msi, "MsiFileHash"}).out))
+        hashed[line.substr(0, line.find('\t'))] = line;
+    for (const std::string& line :
+         lines_of(spawn_command({"msiinfo", "export", msi, "Property"}).out))
+        if (line.compare(0, 23, "SecureCustomProperties\t") == 0)
+            secure = line.substr(23);
+
+    for (const char* name : installed_files) {
+        SCOPED_TRACE(name);
+        const std::string file = name;
+        const bool program = file.compare(file.size() - 4, 4, ".exe") == 0;
+        // The programs' version resource lists US English alone.
+        EXPECT_EQ(described[file], program ? ARCHIVE_VERSION ".0 1033" : " ");
+        std::string key = file;
+        for (char& c : key)
+            c = c == '-' ? '_' : c;
+        EXPECT_EQ(hashed.count(key), program ? 0U : 1U) << "a hash row, or none, for " << key;
+    }
+    EXPECT_EQ(secure, "WIX_DOWNGRADE_DETECTED;WIX_UPGRADE_DETECTED;INSTALLDIR;KEEP_ARCHIVES;"
+                      "MAX_AGE_DAYS");
 }
 
 } // namespace

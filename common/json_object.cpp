@@ -1,0 +1,177 @@
+#include "json_object.h"
+
+#include <cstring>
+
+#include "report_output.h"
+
+void begin_json(JsonObject& object)
+{
+    std::memset(&object, 0, sizeof object);
+    object.text[object.length++] = '{';
+    object.depth = 1;
+    object.first[0] = true;
+    object.closers[0] = '}';
+}
+
+// Room for `size` more bytes, beyond `keep` and the closing brackets.
+static bool has_room(const JsonObject& object, std::size_t size, std::size_t keep)
+{
+    return !object.overflowed && object.length + size + keep + object.depth <= json_object_room;
+}
+
+// The bytes a value takes, written into `out` when it is given. 12 bytes at
+// most a character's units, so each part is measured before it is written.
+static std::size_t escaped_text(const char* value, char* out)
+{
+    static const char digits[] = "0123456789abcdef";
+    const std::size_t length = std::strlen(value);
+    std::size_t size = 0;
+    const auto put = [&](char c) {
+        if (out != nullptr)
+            out[size] = c;
+        size++;
+    };
+    const auto put_unit = [&](unsigned unit) {
+        put('\\');
+        put('u');
+        for (int shift = 12; shift >= 0; shift -= 4)
+            put(digits[(unit >> shift) & 0xF]);
+    };
+    put('"');
+    std::size_t at = 0;
+    while (at < length) {
+        const ShownCharacter next = next_character(value, length, at);
+        if (next.count == 0) {
+            put_unit(0xDC00u | static_cast<unsigned char>(value[at]));
+        } else if (next.count == 1 && next.units[0] >= 0x20 && next.units[0] < 0x7F) {
+            const char plain = static_cast<char>(next.units[0]);
+            if (plain == '"' || plain == '\\')
+                put('\\');
+            put(plain);
+        } else {
+            for (int i = 0; i < next.count; i++)
+                put_unit(next.units[i]);
+        }
+        at += next.size;
+    }
+    put('"');
+    return size;
+}
+
+// The separator and the key of the next member: their bytes.
+static std::size_t member_size(const JsonObject& object, const char* key)
+{
+    const std::size_t separator = object.first[object.depth - 1] ? 0 : 1;
+    return separator + (key != nullptr ? std::strlen(key) + 3 : 0);
+}
+
+static void put_member(JsonObject& object, const char* key)
+{
+    if (!object.first[object.depth - 1])
+        object.text[object.length++] = ',';
+    object.first[object.depth - 1] = false;
+    if (key == nullptr)
+        return;
+    object.text[object.length++] = '"';
+    const std::size_t length = std::strlen(key);
+    std::memcpy(object.text + object.length, key, length);
+    object.length += length;
+    object.text[object.length++] = '"';
+    object.text[object.length++] = ':';
+}
+
+// A member whose value is the literal `value`.
+static void json_literal(JsonObject& object, const char* key, const char* value)
+{
+    const std::size_t length = std::strlen(value);
+    if (!has_room(object, member_size(object, key) + length, 0)) {
+        object.overflowed = true;
+        return;
+    }
+    put_member(object, key);
+    std::memcpy(object.text + object.length, value, length);
+    object.length += length;
+}
+
+void json_number(JsonObject& object, const char* key, std::uint64_t value)
+{
+    json_literal(object, key, decimal(value).text);
+}
+
+void json_bool(JsonObject& object, const char* key, bool value)
+{
+    json_literal(object, key, value ? "true" : "false");
+}
+
+void json_null(JsonObject& object, const char* key)
+{
+    json_literal(object, key, "null");
+}
+
+static bool text_member(JsonObject& object, const char* key, const char* value, std::size_t keep)
+{
+    if (!has_room(object, member_size(object, key) + escaped_text(value, nullptr), keep))
+        return false;
+    put_member(object, key);
+    object.length += escaped_text(value, object.text + object.length);
+    return true;
+}
+
+void json_text(JsonObject& object, const char* key, const char* value)
+{
+    if (!text_member(object, key, value, 0))
+        object.overflowed = true;
+}
+
+bool json_text_if_room(JsonObject& object, const char* key, const char* value, std::size_t keep)
+{
+    return text_member(object, key, value, keep);
+}
+
+std::size_t json_member_size(const char* key, const char* value)
+{
+    return 1 + (key != nullptr ? std::strlen(key) + 3 : 0) + escaped_text(value, nullptr);
+}
+
+static void json_open(JsonObject& object, const char* key, char opener, char closer)
+{
+    if (object.depth >= json_depth_limit || !has_room(object, member_size(object, key) + 1, 0)) {
+        object.overflowed = true;
+        return;
+    }
+    put_member(object, key);
+    object.text[object.length++] = opener;
+    object.first[object.depth] = true;
+    object.closers[object.depth] = closer;
+    object.depth++;
+}
+
+void json_open_object(JsonObject& object, const char* key)
+{
+    json_open(object, key, '{', '}');
+}
+
+void json_open_array(JsonObject& object, const char* key)
+{
+    json_open(object, key, '[', ']');
+}
+
+// The room kept for the closing brackets is always there.
+void json_close(JsonObject& object)
+{
+    if (object.depth <= 1)
+        return;
+    object.depth--;
+    object.text[object.length++] = object.closers[object.depth];
+}
+
+bool write_json(JsonObject& object)
+{
+    if (object.overflowed)
+        return refuse_line(standard_output);
+    while (object.depth > 0) {
+        object.depth--;
+        object.text[object.length++] = object.closers[object.depth];
+    }
+    return write_ready_line(standard_output, object.text, object.length);
+}
