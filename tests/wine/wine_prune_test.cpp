@@ -12,6 +12,7 @@
 
 #include "prune_lines.h"
 #include "wine_deployment.h"
+#include "wine_locales.h"
 
 namespace {
 
@@ -354,6 +355,69 @@ TEST_F(WinePrune, NamesMovedWhileItRunsLoseOnlyWhatTheirOwnRuleLets)
             EXPECT_GT(refused_somewhere, 0u);
         }
     }
+}
+
+// The same names in code page 932, where fullwidth digits are characters
+// of the code page: the look-alike folder is a folder of its own, pruned
+// once under its own name (its bytes in Shift JIS), beside its twin; a
+// fullwidth-digit name is still no archive; a folder whose name Shift JIS
+// lacks (Hangul) is passed over.
+class WinePruneIn932 : public WinePrune {
+  protected:
+    static void SetUpTestSuite()
+    {
+        locale_folder = new TempFolder;
+        Outcome made = make_code_page_locales(locale_folder->path);
+        ASSERT_EQ(made.status, 0) << made.out << made.err;
+    }
+
+    static void TearDownTestSuite()
+    {
+        delete locale_folder;
+        locale_folder = nullptr;
+    }
+
+    inline static TempFolder* locale_folder = nullptr;
+};
+
+TEST_F(WinePruneIn932, ALookAlikeFolderIsAFolderOfItsOwnPrunedOnce)
+{
+    CodePageLocale in_932(locale_folder->path, "ja_JP.UTF-8");
+    const std::string fullwidth_1007 = "\xef\xbc\x91\xef\xbc\x90\xef\xbc\x90\xef\xbc\x97";
+    const std::string shift_jis_1007 = "\x82\x50\x82\x4f\x82\x4f\x82\x56";
+    const std::vector<std::string> files = {
+        "1007/user_20240101_0000.mdb", "1007/user_20230101_0000.mdb",
+        // "user_２０２６0101_0000.mdb"
+        "1007/user_\xef\xbc\x92\xef\xbc\x90\xef\xbc\x92\xef\xbc\x96"
+        "0101_0000.mdb",
+        fullwidth_1007 + "/user_20240101_0000.mdb", fullwidth_1007 + "/user_20230101_0000.mdb",
+        // "가1", which Shift JIS lacks
+        "\xea\xb0\x80"
+        "1/user_20240101_0000.mdb",
+        "\xea\xb0\x80"
+        "1/user_20230101_0000.mdb"};
+    const std::string home = plant("prune932", files);
+    const Tree before = snapshot_tree(home);
+    Outcome listed = prune_as("prune932", prune_tool, {"--keep", "1", "--dry-run"});
+    EXPECT_EQ(listed.status, 0) << listed.out;
+    EXPECT_EQ(named_by(listed.out, "would remove: "),
+              (std::set<std::string>{"1007/user_20230101_0000.mdb",
+                                     shift_jis_1007 + "/user_20230101_0000.mdb"}))
+        << listed.out;
+    EXPECT_EQ(lines_led_by(listed.out, "would remove: "), 2u) << listed.out;
+    EXPECT_NE(listed.out.find("(its name has no exact form in the ANSI code page"),
+              std::string::npos)
+        << listed.out;
+    EXPECT_NE(listed.out.find("would remove 2 of 4 archives"), std::string::npos) << listed.out;
+    EXPECT_EQ(snapshot_tree(home), before);
+    Outcome ran = prune_as("prune932", prune_tool, {"--keep", "1"});
+    EXPECT_EQ(ran.status, 0) << ran.out;
+    Tree expected = before;
+    for (const std::string& gone :
+         {std::string("1007/user_20230101_0000.mdb"), fullwidth_1007 + "/user_20230101_0000.mdb"})
+        EXPECT_EQ(expected.erase("Application Data/Orvel/Tessaquorin/" + gone), 1u) << gone;
+    EXPECT_EQ(snapshot_tree(home), expected);
+    spawn({"/bin/rm", "-rf", home}, "root");
 }
 
 TEST_F(WinePrune, UsageErrorsRemoveNothing)
