@@ -27,10 +27,27 @@ constexpr std::size_t wide_room = 4 * escaped_room + line_end_length;
 static bool output_lost = false;
 static DWORD output_error = 0;
 
+// Whether each stream is a console, asked once a run, at its first line: a
+// run of the prune writes a line for every archive it removes.
+enum ConsoleAnswer { console_not_asked, console_yes, console_no };
+static ConsoleAnswer stream_is_console[2] = {console_not_asked, console_not_asked};
+
 void begin_output()
 {
     output_lost = false;
     output_error = 0;
+    stream_is_console[standard_output] = console_not_asked;
+    stream_is_console[standard_error] = console_not_asked;
+}
+
+static bool is_console(OutputStream stream, HANDLE handle)
+{
+    ConsoleAnswer& answer = stream_is_console[stream];
+    if (answer == console_not_asked) {
+        DWORD mode = 0;
+        answer = GetConsoleMode(handle, &mode) ? console_yes : console_no;
+    }
+    return answer == console_yes;
 }
 
 bool standard_output_lost(std::uint32_t& error)
@@ -126,9 +143,8 @@ static bool write_text(OutputStream stream, char* line, std::size_t length)
         note_loss(stream, handle == nullptr ? ERROR_INVALID_HANDLE : GetLastError());
         return false;
     }
-    DWORD mode = 0;
     bool written = false;
-    if (GetConsoleMode(handle, &mode)) {
+    if (is_console(stream, handle)) {
         written = write_to_console(handle, line, length);
     } else {
         for (std::size_t i = 0; i < line_end_length; i++)

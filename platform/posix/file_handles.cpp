@@ -30,6 +30,7 @@ struct OpenEntry {
     int held_in;                   // the slot of the held folder it was opened in, or -1
     bool followed;                 // opened through a link, if the name was one
     struct stat status;            // of the entry itself, as last asked
+    bool status_known;             // `status` asked since the opening
     bool own_path_known;           // `own_path` asked of the kernel (folders held)
     char path[host_path_size];     // the host path it was opened by
     char name[NAME_MAX + 1];       // its last component
@@ -170,6 +171,7 @@ HANDLE CreateFileW(const WCHAR* path, DWORD access, DWORD, SECURITY_ATTRIBUTES*,
     }
     entry.descriptor = descriptor;
     entry.followed = follow;
+    entry.status_known = false;
     entry.own_path_known = false;
     entry.used = true;
     return static_cast<HANDLE>(&entry);
@@ -186,6 +188,7 @@ BOOL GetFileInformationByHandle(HANDLE file, BY_HANDLE_FILE_INFORMATION* informa
         set_last_error_from_errno(errno);
         return FALSE;
     }
+    entry->status_known = true;
     DWORD attributes = 0;
     if (!attributes_of_looked_up(base_of(*entry), relative_name_of(*entry), entry->status,
                                  attributes))
@@ -369,9 +372,11 @@ BOOL SetFileInformationByHandle(HANDLE file, FILE_INFO_BY_HANDLE_CLASS informati
     }
     if (static_cast<FILE_DISPOSITION_INFO*>(information)->DeleteFile == 0)
         return TRUE;
-    struct stat open;
+    // The open entry's device and inode do not change while it is open: as
+    // GetFileInformationByHandle last asked them, when it did.
+    struct stat open = entry->status;
     struct stat named;
-    if (fstat(entry->descriptor, &open) != 0) {
+    if (!entry->status_known && fstat(entry->descriptor, &open) != 0) {
         set_last_error_from_errno(errno);
         return FALSE;
     }

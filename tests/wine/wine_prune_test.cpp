@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <ctime>
 #include <set>
 #include <string>
@@ -41,6 +42,18 @@ bool ends_with(const std::string& text, const std::string& end)
 {
     return text.size() >= end.size() &&
            text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+// `files`, and `count` FIFOs in 1002 named like archives of February 2024.
+std::vector<std::string> fifos_beside(std::vector<std::string> files, int count)
+{
+    for (int at = 0; at < count; at++) {
+        char name[64];
+        std::snprintf(name, sizeof name, "1002/user_202402%02d_%02d00.mdb (fifo)", 1 + at / 24,
+                      at % 24);
+        files.push_back(name);
+    }
+    return files;
 }
 
 struct WinePruneCase {
@@ -222,6 +235,15 @@ TEST_F(WinePrune, KeepsTheNewestAndRemovesNothingElse)
           "1002/user_20250101_0000.mdb (fifo)"},
          {"--keep", "1"},
          {"1002/user_20230101_0000.mdb"},
+         {},
+         0},
+        {"more FIFOs named like newer archives than a first listing's refused stamps have "
+         "room for: still none takes a place",
+         fifos_beside({"1002/user_20240101_0000.mdb", "1002/user_20230101_0000.mdb",
+                       "1002/user_20220101_0000.mdb"},
+                      70),
+         {"--keep", "2"},
+         {"1002/user_20220101_0000.mdb"},
          {},
          0},
         {"a stamp later than now takes none of the N places and never goes",
