@@ -31,12 +31,22 @@ static bool listed_archive(const WideEntry& entry, LocalStamp& stamp,
 // One pass over a held folder's listing, and what it needs: the first of a
 // folder's two only collects the stamps of its archives, the second removes
 // what the first decided.
+// Stamps whose names, kept by a first listing, were found to be no archive:
+// the folder is listed again without them. A few suffice: each is an entry
+// named like one of the N newest archives that is none.
+struct RefusedStamps {
+    std::uint64_t stamps[64];
+    std::uint32_t count;
+};
+
 struct FolderPass {
     PruneWalk* walk;
     const HeldFolder* folder;
     FolderLabel label;
     const FolderRule* rule;   // null in the first pass
     std::uint32_t from_later; // archives stamped later than now, in the first pass
+    const RefusedStamps* refused;
+    bool confirm_while_listing; // once the refused stamps fill their room
 };
 
 typedef void (*EntryVisitor)(FolderPass& pass, const WideEntry& entry);
@@ -70,10 +80,31 @@ static bool is_later_than_now(const PruneWalk& walk, std::uint64_t stamp)
     return walk.clock_known && stamp > stamp_number(walk.now);
 }
 
-// The first listing keeps the stamp of a name listed as an archive's only
-// once the name is confirmed as one, and only when it would be kept at all:
-// a link, a look-alike or an entry that cannot be opened among the N kept
-// would let a real archive go in its stead.
+static bool is_refused(const RefusedStamps& refused, std::uint64_t stamp)
+{
+    for (std::uint32_t at = 0; at < refused.count; at++) {
+        if (refused.stamps[at] == stamp)
+            return true;
+    }
+    return false;
+}
+
+// Whether the entry of `name` in the held folder is an archive.
+static bool is_confirmed(const HeldFolder& folder, const WideName& name)
+{
+    OpenArchive archive;
+    DWORD error = 0;
+    if (open_archive(folder, name, false, archive, error) != archive_confirmed)
+        return false;
+    close_archive(archive);
+    return true;
+}
+
+// The first listing keeps the N greatest stamps of names listed as
+// archives', and those are confirmed once the listing has ended: an NTFS
+// folder lists in name order, so that every archive would enter the array
+// as it is listed, and confirming each then would cost a look for every
+// archive.
 static void note_archive(FolderPass& pass, const WideEntry& entry)
 {
     LocalStamp stamp;
@@ -87,26 +118,72 @@ static void note_archive(FolderPass& pass, const WideEntry& entry)
         pass.from_later++;
         return;
     }
-    if (!would_keep)
+    if (!would_keep || is_refused(*pass.refused, number))
         return;
-    OpenArchive archive;
-    DWORD error = 0;
-    if (open_archive(*pass.folder, entry.name, false, archive, error) != archive_confirmed)
+    if (pass.confirm_while_listing && !is_confirmed(*pass.folder, entry.name))
         return;
-    close_archive(archive);
     keep_stamp(stamps, number);
 }
 
-// The first listing of a folder decides what goes from it.
+// The name of the archive `stamp` stands for: only names of exactly this
+// form are read as archives', so it is the name that was listed.
+static void archive_name_of(std::uint64_t stamp, WideName& name)
+{
+    static const char form[] = "user_YYYYMMDD_HHMM.mdb";
+    static const int digit_at[] = {17, 16, 15, 14, 12, 11, 10, 9, 8, 7, 6, 5};
+    for (std::size_t at = 0; at < archive_name_length; at++)
+        name.text[at] = static_cast<WCHAR>(form[at]);
+    for (int at : digit_at) {
+        name.text[at] = static_cast<WCHAR>('0' + stamp % 10);
+        stamp /= 10;
+    }
+    name.text[archive_name_length] = 0;
+    name.length = archive_name_length;
+}
+
+// Confirms each stamp kept; false, with those that are not archives'
+// refused, when any is not. A link, a look-alike or an entry that cannot be
+// opened among the N kept would let a real archive go in its stead.
+static bool confirm_kept(const HeldFolder& folder, const NewestStamps& stamps,
+                         RefusedStamps& refused)
+{
+    bool all = true;
+    for (std::uint32_t at = 0; at < stamps.held; at++) {
+        WideName name;
+        archive_name_of(stamps.heap[at], name);
+        if (is_confirmed(folder, name))
+            continue;
+        all = false;
+        if (refused.count < sizeof refused.stamps / sizeof refused.stamps[0])
+            refused.stamps[refused.count++] = stamps.heap[at];
+    }
+    return all;
+}
+
+// The first listing of a folder decides what goes from it: listed again
+// without the stamps found to be no archive's, until every stamp kept is an
+// archive's; once the refused stamps fill their room, each is confirmed as
+// it is listed.
 static bool decide(PruneWalk& walk, const HeldFolder& folder, FolderLabel label,
                    HeldListing& listing, FolderRule& rule, ListingEnd& end)
 {
-    begin_newest_stamps(walk.stamps, walk.options.keep);
-    FolderPass pass = {&walk, &folder, label, nullptr, 0};
-    end = list_held_folder(pass, listing, note_archive);
+    RefusedStamps refused;
+    refused.count = 0;
+    FolderPass pass = {&walk, &folder, label, nullptr, 0, &refused, false};
+    for (;;) {
+        begin_newest_stamps(walk.stamps, walk.options.keep);
+        pass.from_later = 0;
+        pass.confirm_while_listing =
+            refused.count == sizeof refused.stamps / sizeof refused.stamps[0];
+        end = list_held_folder(pass, listing, note_archive);
+        if (!end.complete) {
+            walk.tally.archives_listed += walk.stamps.seen;
+            return false;
+        }
+        if (pass.confirm_while_listing || confirm_kept(folder, walk.stamps, refused))
+            break;
+    }
     walk.tally.archives_listed += walk.stamps.seen;
-    if (!end.complete)
-        return false;
     if (pass.from_later != 0)
         report_later_than_now(label, pass.from_later);
     rule = rule_of(walk.stamps, walk.by_age, walk.clock_known, walk.now, walk.options.max_age_days);
@@ -231,7 +308,7 @@ static void prune_data_folder(PruneWalk& walk, const HeldFolder& product, const 
         report_listing_failed(label, false, end.entries, end.error);
         walk.tally.failures++;
     } else if (rule.keep_from != 0 || rule.by_age) {
-        FolderPass pass = {&walk, &folder, label, &rule, 0};
+        FolderPass pass = {&walk, &folder, label, &rule, 0, nullptr, false};
         end = list_held_folder(pass, data_listing, remove_decided);
         if (!end.complete) {
             report_listing_failed(label, true, end.entries, end.error);
@@ -280,7 +357,7 @@ ProductFolderEnd prune_product_folder(PruneWalk& walk, const PathBuffer& product
         release_folder(product);
         return product_folder_unlisted;
     }
-    FolderPass pass = {&walk, &product, label, &rule, 0};
+    FolderPass pass = {&walk, &product, label, &rule, 0, nullptr, false};
     end = list_held_folder(pass, product_listing, remove_decided_or_descend);
     if (!end.complete) {
         report_listing_failed(label, true, end.entries, end.error);
