@@ -25,10 +25,10 @@ namespace {
 
 struct OpenEntry {
     bool used;
-    bool listable;                 // a folder opened to be listed: its descriptor reads entries
-    int descriptor;                // O_PATH, or O_RDONLY | O_DIRECTORY when listable
-    int held_in;                   // the slot of the held folder it was opened in, or -1
-    bool followed;                 // opened through a link, if the name was one
+    bool listable;  // a folder opened to be listed: its descriptor reads entries
+    int descriptor; // O_PATH, O_RDONLY | O_DIRECTORY when listable, -1 for a file in a held folder
+    int held_in;    // the slot of the held folder it was opened in, or -1
+    bool followed;  // opened through a link, if the name was one
     struct stat status;            // of the entry itself, as last asked
     bool status_known;             // `status` asked since the opening
     bool own_path_known;           // `own_path` asked of the kernel (folders held)
@@ -138,6 +138,26 @@ HANDLE CreateFileW(const WCHAR* path, DWORD access, DWORD, SECURITY_ATTRIBUTES*,
     const bool folders = (flags & FILE_FLAG_BACKUP_SEMANTICS) != 0;
     const bool listable = (access & FILE_LIST_DIRECTORY) != 0;
 
+    // A file in a held folder, a link not followed, is known by its name in
+    // the folder and its identity as of the opening, which every removal
+    // confirms: no descriptor is needed, and none is opened.
+    if (entry.held_in >= 0 && !follow && !listable) {
+        if (fstatat(base_of(entry), entry.name, &entry.status, AT_SYMLINK_NOFOLLOW) != 0) {
+            set_last_error_for_entry(errno);
+            return INVALID_HANDLE_VALUE;
+        }
+        if (S_ISDIR(entry.status.st_mode) && !folders) {
+            SetLastError(ERROR_ACCESS_DENIED);
+            return INVALID_HANDLE_VALUE;
+        }
+        entry.listable = false;
+        entry.descriptor = -1;
+        entry.followed = false;
+        entry.status_known = true;
+        entry.own_path_known = false;
+        entry.used = true;
+        return static_cast<HANDLE>(&entry);
+    }
     int descriptor = openat(base_of(entry), relative_name_of(entry),
                             O_PATH | O_CLOEXEC | (follow ? 0 : O_NOFOLLOW));
     if (descriptor < 0) {
@@ -184,7 +204,7 @@ BOOL GetFileInformationByHandle(HANDLE file, BY_HANDLE_FILE_INFORMATION* informa
         SetLastError(ERROR_INVALID_HANDLE);
         return FALSE;
     }
-    if (fstat(entry->descriptor, &entry->status) != 0) {
+    if (entry->descriptor >= 0 && fstat(entry->descriptor, &entry->status) != 0) {
         set_last_error_from_errno(errno);
         return FALSE;
     }
@@ -407,7 +427,8 @@ bool close_open_entry(HANDLE handle)
     OpenEntry* entry = entry_of(handle);
     if (entry == nullptr)
         return false;
-    close(entry->descriptor);
+    if (entry->descriptor >= 0)
+        close(entry->descriptor);
     entry->used = false;
     return true;
 }

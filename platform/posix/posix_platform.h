@@ -200,7 +200,8 @@ HANDLE CreateFileW(const WCHAR* path, DWORD access, DWORD share, SECURITY_ATTRIB
 
 // The entry's attributes as entry_kind.h gives them, its size (0 for
 // anything but a plain file), and its device and inode number as the volume
-// and file index.
+// and file index. For a file opened in a held folder, a link not followed,
+// the stand-in keeps no descriptor: it answers as of the opening.
 struct BY_HANDLE_FILE_INFORMATION {
     DWORD dwFileAttributes;
     DWORD dwVolumeSerialNumber;
