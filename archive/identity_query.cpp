@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "../platform/platform.h"
-#include "common/ansi_form.h"
+#include "common/exact_conversion.h"
 
 typedef BOOL(WINAPI* NarrowQuery)(char* buffer, DWORD* size);
 typedef BOOL(WINAPI* WideQuery)(WCHAR* buffer, DWORD* size);
@@ -35,7 +35,8 @@ static bool wide_answer_agrees(WideQuery query, const PathBuffer& answer)
 
     PathBuffer converted;
     clear_path_buffer(converted);
-    if (!to_ansi_exactly(wide, converted.text, static_cast<int>(sizeof converted.text)))
+    if (convert_exactly(CP_ACP, wide, -1, converted.text,
+                        static_cast<int>(sizeof converted.text)) <= 0)
         return false;
     return std::strcmp(converted.text, answer.text) == 0;
 }

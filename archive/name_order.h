@@ -1,7 +1,8 @@
 // The one order in which the tool compares names: byte by byte as unsigned
-// values, a proper prefix first. Every comparison of names, for order or for
-// sameness, goes through here; inline, since the selection makes one or two
-// for every entry listed.
+// values, a proper prefix first. Every comparison of two names, for order or
+// for sameness, goes through here (a name's fixed parts, such as an
+// archive's ".mdb", are matched where the name is read); inline, since the
+// selection makes one or two for every entry listed.
 #ifndef ARCHIVE_NAME_ORDER_H
 #define ARCHIVE_NAME_ORDER_H
 

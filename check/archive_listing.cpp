@@ -6,6 +6,7 @@
 #include "common/archive_name.h"
 #include "common/exact_look_up.h"
 #include "archive/archive_paths.h"
+#include "archive/name_order.h"
 #include "platform/platform.h"
 
 // The archive's size, asked of the archive itself.
@@ -34,8 +35,8 @@ static void count_entry(const PathBuffer& pattern, const WIN32_FIND_DATAA& entry
         listing.bytes += size;
     else
         listing.unsized++;
-    // Names of one length and form: byte order is time order.
-    if (std::strcmp(entry.cFileName, listing.newest) > 0) {
+    // Names of one length and form: the names' order is time order.
+    if (compare_names(entry.cFileName, listing.newest) > 0) {
         std::memcpy(listing.newest, entry.cFileName, archive_name_length + 1);
         listing.newest_stamp = stamp;
     }

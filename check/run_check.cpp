@@ -9,25 +9,21 @@
 #include "check_report.h"
 #include "rename_probe.h"
 #include "common/report_output.h"
+#include "common/word_ids.h"
 
-static const char usage_line[] =
-    "usage: archive-user-db-check [--json | -h | --help | /? | --version]";
+// The syntax, which stays as it is in every language.
+static const char check_syntax[] =
+    "archive-user-db-check [--english] [--json | -h | --help | /? | --version]";
+
+static void print_usage(OutputStream stream)
+{
+    write_words(stream, WORDS_USAGE, {check_syntax});
+}
 
 static void print_help()
 {
-    const char* const lines[] = {
-        usage_line,
-        "Says what archive-user-db would do now for the user who runs this, and why,",
-        "without changing anything. Run it as that user. --json writes the same",
-        "answer as one line of JSON, for scripts.",
-        "",
-        "Exit status: 0 a run now would archive the database; 1 it would change",
-        "nothing; 2 it would stop before renaming, because something needed for a",
-        "safe rename is missing; 3 usage error; 4 this text or the report could not",
-        "be written.",
-    };
-    for (const char* line : lines)
-        write_line(standard_output, {line});
+    print_usage(standard_output);
+    write_words_lines(standard_output, WORDS_CHECK_HELP);
 }
 
 static bool is_help(const char* argument)
@@ -43,9 +39,7 @@ static int unless_output_lost(int status)
     std::uint32_t error = 0;
     if (!standard_output_lost(error))
         return status;
-    write_line(standard_error, {"archive-user-db-check: standard output could not be written "
-                                "(error ",
-                                decimal(error).text, ")"});
+    write_words(standard_error, WORDS_OUTPUT_LOST, {"archive-user-db-check", decimal(error).text});
     return check_output_lost;
 }
 
@@ -59,20 +53,32 @@ static int answer_argument(const char* argument)
         write_line(standard_output, {"archive-user-db-check ", archive_version});
         return 0;
     }
-    write_line(standard_error, {usage_line});
+    print_usage(standard_error);
     return check_usage_error;
 }
 
+// --english, once and anywhere, and at most one other argument.
 int run_check(int argc, const char* const* argv)
 {
-    begin_output();
-    if (argc > 2) {
-        write_line(standard_error, {usage_line});
+    bool english = false;
+    const char* request = nullptr;
+    bool too_many = false;
+    for (int at = 1; at < argc; at++) {
+        if (std::strcmp(argv[at], "--english") == 0 && !english)
+            english = true;
+        else if (request == nullptr)
+            request = argv[at];
+        else
+            too_many = true;
+    }
+    begin_output(english);
+    if (too_many) {
+        print_usage(standard_error);
         return check_usage_error;
     }
-    const bool json = argc == 2 && std::strcmp(argv[1], "--json") == 0;
-    if (argc == 2 && !json)
-        return unless_output_lost(answer_argument(argv[1]));
+    const bool json = request != nullptr && std::strcmp(request, "--json") == 0;
+    if (request != nullptr && !json)
+        return unless_output_lost(answer_argument(request));
 
     ArchivePlan plan;
     plan_archive(plan);

@@ -19,8 +19,9 @@ static bool has_room(const JsonObject& object, std::size_t size, std::size_t kee
     return !object.overflowed && object.length + size + keep + object.depth <= json_object_room;
 }
 
-// The bytes a value takes, written into `out` when it is given. 12 bytes at
-// most a character's units, so each part is measured before it is written.
+// The bytes a text value takes in the object, quotes included, written into
+// `out` when it is given: a value is measured first (`out` null), so that it
+// goes into the object whole or not at all.
 static std::size_t escaped_text(const char* value, char* out)
 {
     static const char digits[] = "0123456789abcdef";

@@ -53,18 +53,18 @@ enum ReportOutcome {
     outcome_removal_failed,
     outcome_removal_path_too_long,
     outcome_archive_misaddressed,
-    outcome_archive_unconfirmed,
-    outcome_later_than_now,
     outcome_folder_unaddressable,
     outcome_folder_reparse_point,
     outcome_folder_misaddressed,
     outcome_folder_path_too_long,
-    outcome_folder_no_ansi_form,
     outcome_folder_look_up_failed,
     outcome_folder_unlisted,
     outcome_folder_listing_stopped,
     outcome_product_folder_unlisted,
     outcome_age_not_applied,
+    outcome_archive_unconfirmed,
+    outcome_later_than_now,
+    outcome_folder_no_ansi_form,
     outcome_count
 };
 
@@ -77,24 +77,26 @@ enum OutcomeStatus {
     outcome_fails,           // the prune: 5, a removal or a listing failed
 };
 
-// The words are a template: "%1" to "%9" stand for the outcome's inserts (a
-// name, an error number, a size), in the order each use below names, and
-// every other character is itself. One row is one string, so that a table
-// of strings in another language can stand in for the words column.
+// The words are a template in the programs' string tables
+// (resources/words.rc, common/word_ids.h): "%1" to "%9" stand for the
+// outcome's inserts (a name, an error number, a size), in the order each use
+// below names, and every other character is itself. One row, one string of
+// each table.
 struct OutcomeRow {
     ReportOutcome outcome;
     const char* code; // the JSON's, lower case and underscores: stable across versions
     OutcomeStatus status;
     // The check's verdict after "verdict: a run now would stop before
     // renaming: " or "... change nothing: " (inserts: the error number, or
-    // the subfolder's name); the rename's after "verdict: " (the file's
-    // kind, the archive name); the prune's whole line, or, for an outcome
-    // the check shares, the words after the prune's own lead.
-    const char* words;
+    // the subfolder's name); the rename's after "verdict: " (the file, or
+    // "the folder user.mdb", then the archive name); the prune's whole line,
+    // or, for an outcome the check shares, the words after the prune's own
+    // lead. Each row's are its own, in the rows' order.
+    unsigned words;
     // For a selection's outcome: the data subfolder line after the name that
-    // sorts last (insert: the error number, or the twin's name). Null for
-    // the others.
-    const char* note;
+    // sorts last (insert: the error number, or the twin's name). 0 for the
+    // others.
+    unsigned note;
 };
 
 const OutcomeRow& row_of(ReportOutcome outcome);

@@ -1,53 +1,62 @@
 #include "report_output.h"
 
 #include <cstring>
+#include <functional>
 
+#include "exact_conversion.h"
 #include "platform/platform.h"
+#include "words.h"
 
 constexpr std::size_t line_room = 512;
-// A line end in a piece is written as a four-byte escape: room for every
-// byte to be one, so that the limit is the pieces' own bytes.
-constexpr std::size_t escaped_room = 4 * line_room;
+// The words of one line, in units: the longest line of any table is far
+// shorter, and one that is not is refused, never cut.
+constexpr std::size_t words_room = 1024;
+// The pieces and the words' runs between them.
+constexpr std::size_t segment_room = 32;
 
-// Windows text files end their lines in CR LF; Linux ones in LF. A Windows
-// console shows the tool's ANSI bytes as the characters the code page gives
-// them; a host terminal reads the bytes themselves, as UTF-8.
+// Windows text files end their lines in CR LF; Linux ones in LF. Names are
+// the tool's ANSI bytes, which a Windows console shows as the characters the
+// code page gives them, and redirected words are written in the same code
+// page. A host terminal reads the bytes themselves as UTF-8, and the host's
+// words are UTF-8 wherever they go.
 #ifdef _WIN32
 static const char line_end[] = "\r\n";
-static const DWORD shown_code_page = CP_ACP;
+static const UINT names_code_page = CP_ACP;
 #else
 static const char line_end[] = "\n";
-static const DWORD shown_code_page = CP_UTF8;
+static const UINT names_code_page = CP_UTF8;
 #endif
 constexpr std::size_t line_end_length = sizeof line_end - 1;
 
-// Each byte may become a four-character escape.
-constexpr std::size_t wide_room = 4 * escaped_room + line_end_length;
+// On a console each byte of a piece may become a four-character escape;
+// elsewhere a line end in a piece becomes a four-byte one, and a unit of
+// the words at most three bytes.
+constexpr std::size_t wide_room = words_room + 4 * line_room + line_end_length;
+constexpr std::size_t byte_room = 3 * words_room + 4 * line_room + line_end_length;
+// A line written as it is (the JSON report), its line end among its bytes.
+constexpr std::size_t ready_room = 2048;
 
 static bool output_lost = false;
 static DWORD output_error = 0;
 
-// Whether each stream is a console, asked once a run, at its first line: a
-// run of the prune writes a line for every archive it removes.
-enum ConsoleAnswer { console_not_asked, console_yes, console_no };
-static ConsoleAnswer stream_is_console[2] = {console_not_asked, console_not_asked};
+static WORD chosen_language = english_words;
+// For each stream that is no console, the language its lines are written
+// in, decided at its first line.
+static WORD redirected_language[2];
+static bool redirected_language_known[2];
+// Whether each stream is a console, once asked.
+static bool is_console[2];
+static bool console_known[2];
 
-void begin_output()
+void begin_output(bool english)
 {
     output_lost = false;
     output_error = 0;
-    stream_is_console[standard_output] = console_not_asked;
-    stream_is_console[standard_error] = console_not_asked;
-}
-
-static bool is_console(OutputStream stream, HANDLE handle)
-{
-    ConsoleAnswer& answer = stream_is_console[stream];
-    if (answer == console_not_asked) {
-        DWORD mode = 0;
-        answer = GetConsoleMode(handle, &mode) ? console_yes : console_no;
-    }
-    return answer == console_yes;
+    chosen_language = chosen_words(english);
+    redirected_language_known[standard_output] = false;
+    redirected_language_known[standard_error] = false;
+    console_known[standard_output] = false;
+    console_known[standard_error] = false;
 }
 
 bool standard_output_lost(std::uint32_t& error)
@@ -62,6 +71,119 @@ static void note_loss(OutputStream stream, DWORD error)
         return;
     output_lost = true;
     output_error = error;
+}
+
+// One run of a line: the words' units between two pieces, or a piece.
+struct Segment {
+    const WCHAR* words; // nullptr: the segment is `piece`
+    std::size_t length;
+    const char* piece;
+};
+
+struct LineSegments {
+    Segment segments[segment_room];
+    std::size_t count;
+    std::size_t piece_bytes;
+    std::size_t word_units;
+};
+
+static bool is_line_end(WCHAR value)
+{
+    return value == '\n' || value == '\r';
+}
+
+static bool add_words(LineSegments& line, const WCHAR* words, std::size_t length)
+{
+    if (length == 0)
+        return true;
+    for (std::size_t at = 0; at < length; at++) {
+        if (is_line_end(words[at]))
+            return false;
+    }
+    if (line.count == segment_room || length > words_room - line.word_units)
+        return false;
+    line.segments[line.count++] = {words, length, nullptr};
+    line.word_units += length;
+    return true;
+}
+
+static bool add_piece(LineSegments& line, const char* piece)
+{
+    if (line.count == segment_room)
+        return false;
+    line.segments[line.count++] = {nullptr, 0, piece};
+    line.piece_bytes += std::strlen(piece);
+    return true;
+}
+
+// A piece that stands for words of the tables: one of these bytes, by its
+// address, which no text a caller passes can share.
+static const char words_pieces[WORDS_COUNT] = {};
+
+const char* words_piece(unsigned id)
+{
+    return id < WORDS_COUNT ? &words_pieces[id] : "";
+}
+
+static bool is_words_piece(const char* piece, unsigned& id)
+{
+    const std::less<const char*> before;
+    if (before(piece, words_pieces) || !before(piece, words_pieces + WORDS_COUNT))
+        return false;
+    id = static_cast<unsigned>(piece - words_pieces);
+    return true;
+}
+
+// Words pieces within words pieces: the rename's verdict holds the rename's
+// words, which hold "the folder user.mdb". Deeper is refused, and so no
+// words can name themselves for ever.
+constexpr int words_depth = 2;
+
+// The words' runs with the pieces their placeholders name in between, words
+// pieces in `language` with their own placeholders in turn, `depth` deep.
+static bool split_words(const WCHAR* words, std::size_t length,
+                        std::initializer_list<const char*> pieces, WORD language, int depth,
+                        LineSegments& line)
+{
+    std::size_t from = 0;
+    for (std::size_t at = 0; at + 1 < length; at++) {
+        const WCHAR next = words[at + 1];
+        if (words[at] != '%' || next < '1' || next > '9')
+            continue;
+        const std::size_t index = static_cast<std::size_t>(next - '1');
+        if (index >= pieces.size() || !add_words(line, words + from, at - from))
+            return false;
+        const char* piece = pieces.begin()[index];
+        unsigned id = 0;
+        if (!is_words_piece(piece, id)) {
+            if (!add_piece(line, piece))
+                return false;
+        } else {
+            const WordsText inner = words_in(language, id);
+            if (depth == words_depth ||
+                !split_words(inner.text, inner.length, pieces, language, depth + 1, line))
+                return false;
+        }
+        from = at + 2;
+        at++;
+    }
+    return from >= length || add_words(line, words + from, length - from);
+}
+
+static void clear_line(LineSegments& line)
+{
+    line.count = 0;
+    line.piece_bytes = 0;
+    line.word_units = 0;
+}
+
+static bool pieces_only(std::initializer_list<const char*> pieces, LineSegments& line)
+{
+    clear_line(line);
+    bool added = true;
+    for (const char* piece : pieces)
+        added = added && add_piece(line, piece);
+    return added;
 }
 
 static bool is_control(char16_t character)
@@ -85,7 +207,7 @@ ShownCharacter next_character(const char* text, std::size_t length, std::size_t 
     int count = 0;
     std::size_t size = 1;
     for (; size <= 4 && at + size <= length && count <= 0; size++)
-        count = MultiByteToWideChar(shown_code_page, MB_ERR_INVALID_CHARS, text + at,
+        count = MultiByteToWideChar(names_code_page, MB_ERR_INVALID_CHARS, text + at,
                                     static_cast<int>(size), decoded, 2);
     if (count <= 0)
         return next;
@@ -96,11 +218,11 @@ ShownCharacter next_character(const char* text, std::size_t length, std::size_t 
     return next;
 }
 
-// The characters a console is to show for `text`: each character that is no
-// control character as itself, every other byte as an escape.
-static std::size_t shown_characters(const char* text, std::size_t length, WCHAR* wide)
+// The characters a console is to show for `text`, after `shown` of them:
+// each character that is no control character as itself, every other byte
+// as an escape.
+static void append_shown(const char* text, std::size_t length, WCHAR* wide, std::size_t& shown)
 {
-    std::size_t shown = 0;
     std::size_t at = 0;
     while (at < length) {
         const ShownCharacter next = next_character(text, length, at);
@@ -114,13 +236,21 @@ static std::size_t shown_characters(const char* text, std::size_t length, WCHAR*
             wide[shown++] = static_cast<WCHAR>(next.units[i]);
         at += next.size;
     }
-    return shown;
 }
 
-static bool write_to_console(HANDLE console, const char* text, std::size_t length)
+static bool write_to_console(HANDLE console, const LineSegments& line)
 {
     WCHAR wide[wide_room];
-    std::size_t shown = shown_characters(text, length, wide);
+    std::size_t shown = 0;
+    for (std::size_t i = 0; i < line.count; i++) {
+        const Segment& segment = line.segments[i];
+        if (segment.words == nullptr) {
+            append_shown(segment.piece, std::strlen(segment.piece), wide, shown);
+            continue;
+        }
+        std::memcpy(wide + shown, segment.words, segment.length * sizeof(WCHAR));
+        shown += segment.length;
+    }
     for (std::size_t i = 0; i < line_end_length; i++)
         wide[shown++] = static_cast<WCHAR>(line_end[i]);
     DWORD written = 0;
@@ -128,96 +258,86 @@ static bool write_to_console(HANDLE console, const char* text, std::size_t lengt
            written == static_cast<DWORD>(shown);
 }
 
-static bool write_bytes(HANDLE file, const char* text, std::size_t length)
-{
-    DWORD written = 0;
-    return WriteFile(file, text, static_cast<DWORD>(length), &written, nullptr) &&
-           written == length;
-}
-
-// `length` bytes of a line, without its end, to the stream.
-static bool write_text(OutputStream stream, char* line, std::size_t length)
-{
-    HANDLE handle = GetStdHandle(stream == standard_output ? STD_OUTPUT_HANDLE : STD_ERROR_HANDLE);
-    if (handle == INVALID_HANDLE_VALUE || handle == nullptr) {
-        note_loss(stream, handle == nullptr ? ERROR_INVALID_HANDLE : GetLastError());
-        return false;
-    }
-    bool written = false;
-    if (is_console(stream, handle)) {
-        written = write_to_console(handle, line, length);
-    } else {
-        for (std::size_t i = 0; i < line_end_length; i++)
-            line[length + i] = line_end[i];
-        written = write_bytes(handle, line, length + line_end_length);
-    }
-    if (!written)
-        note_loss(stream, GetLastError());
-    return written;
-}
-
 // A line end inside a piece (a name no Windows file can bear, listed on the
 // host) would split one fact into two lines, and could forge the next one:
 // it is escaped wherever the line goes.
-static bool is_line_end(char value)
-{
-    return value == '\n' || value == '\r';
-}
-
-// A line as it is built: its bytes, escaped line ends among them, and how
-// many of the pieces' own bytes it holds.
-struct LineText {
-    char text[escaped_room + line_end_length];
-    std::size_t length;
-    std::size_t bytes;
-};
-
-static bool append_piece(LineText& line, const char* piece, std::size_t length)
+static void append_piece_bytes(const char* piece, char* bytes, std::size_t& length)
 {
     static const char digits[] = "0123456789abcdef";
-    for (std::size_t at = 0; at < length; at++) {
-        const char next = piece[at];
-        if (++line.bytes >= line_room)
-            return false;
-        if (!is_line_end(next)) {
-            line.text[line.length++] = next;
+    for (const char* next = piece; *next != '\0'; next++) {
+        if (!is_line_end(static_cast<WCHAR>(*next))) {
+            bytes[length++] = *next;
             continue;
         }
-        line.text[line.length++] = '\\';
-        line.text[line.length++] = 'x';
-        line.text[line.length++] = '0';
-        line.text[line.length++] = digits[next & 0xF];
+        bytes[length++] = '\\';
+        bytes[length++] = 'x';
+        bytes[length++] = '0';
+        bytes[length++] = digits[*next & 0xF];
     }
-    return true;
 }
 
-static bool append_pieces(LineText& line, std::initializer_list<const char*> pieces)
+static bool write_bytes(HANDLE file, const LineSegments& line)
 {
-    for (const char* piece : pieces)
-        if (!append_piece(line, piece, std::strlen(piece)))
-            return false;
-    return true;
-}
-
-// The words with each "%1" to "%9" replaced by that insert; an insert not
-// given is refused, so that a template and its use cannot drift apart.
-static bool append_words(LineText& line, const char* words,
-                         std::initializer_list<const char*> inserts)
-{
-    const char* literal = words;
-    const char* next = words;
-    for (; *next != '\0'; next++) {
-        if (next[0] != '%' || next[1] < '1' || next[1] > '9')
+    char bytes[byte_room];
+    std::size_t length = 0;
+    for (std::size_t i = 0; i < line.count; i++) {
+        const Segment& segment = line.segments[i];
+        if (segment.words == nullptr) {
+            append_piece_bytes(segment.piece, bytes, length);
             continue;
-        const std::size_t number = static_cast<std::size_t>(next[1] - '1');
-        if (number >= inserts.size() ||
-            !append_piece(line, literal, static_cast<std::size_t>(next - literal)) ||
-            !append_pieces(line, {inserts.begin()[number]}))
+        }
+        const int converted =
+            convert_exactly(names_code_page, segment.words, static_cast<int>(segment.length),
+                            bytes + length, static_cast<int>(byte_room - line_end_length - length));
+        if (converted <= 0) {
+            SetLastError(ERROR_NO_UNICODE_TRANSLATION);
             return false;
-        next++;
-        literal = next + 1;
+        }
+        length += static_cast<std::size_t>(converted);
     }
-    return append_piece(line, literal, static_cast<std::size_t>(next - literal));
+    for (std::size_t i = 0; i < line_end_length; i++)
+        bytes[length++] = line_end[i];
+    DWORD written = 0;
+    return WriteFile(file, bytes, static_cast<DWORD>(length), &written, nullptr) &&
+           written == length;
+}
+
+// Where a stream's lines go: a console, or bytes to a file or pipe.
+struct Destination {
+    HANDLE handle;
+    bool console;
+};
+
+static bool destination_of(OutputStream stream, Destination& destination)
+{
+    destination.handle =
+        GetStdHandle(stream == standard_output ? STD_OUTPUT_HANDLE : STD_ERROR_HANDLE);
+    if (destination.handle == INVALID_HANDLE_VALUE || destination.handle == nullptr) {
+        note_loss(stream, destination.handle == nullptr ? ERROR_INVALID_HANDLE : GetLastError());
+        return false;
+    }
+    // Asked once a run, at the stream's first line: the prune writes a line
+    // for every archive it removes.
+    if (!console_known[stream]) {
+        DWORD mode = 0;
+        is_console[stream] = GetConsoleMode(destination.handle, &mode) != FALSE;
+        console_known[stream] = true;
+    }
+    destination.console = is_console[stream];
+    return true;
+}
+
+static WORD language_of(OutputStream stream, const Destination& destination)
+{
+    if (destination.console)
+        return chosen_language;
+    if (!redirected_language_known[stream]) {
+        redirected_language[stream] = words_convert_exactly(chosen_language, names_code_page)
+                                          ? chosen_language
+                                          : english_words;
+        redirected_language_known[stream] = true;
+    }
+    return redirected_language[stream];
 }
 
 bool refuse_line(OutputStream stream)
@@ -226,32 +346,103 @@ bool refuse_line(OutputStream stream)
     return false;
 }
 
-bool write_line(OutputStream stream, std::initializer_list<const char*> pieces)
+static bool write_segments(OutputStream stream, const Destination& destination, bool split,
+                           const LineSegments& line)
 {
-    LineText line = {};
-    if (!append_pieces(line, pieces))
+    if (!split || line.piece_bytes >= line_room)
         return refuse_line(stream);
-    return write_text(stream, line.text, line.length);
+    const bool written = destination.console ? write_to_console(destination.handle, line)
+                                             : write_bytes(destination.handle, line);
+    if (!written)
+        note_loss(stream, GetLastError());
+    return written;
 }
 
-bool write_words(OutputStream stream, std::initializer_list<const char*> lead, const char* words,
-                 std::initializer_list<const char*> inserts,
-                 std::initializer_list<const char*> tail)
+bool write_line(OutputStream stream, std::initializer_list<const char*> pieces)
 {
-    LineText line = {};
-    if (!append_pieces(line, lead) || !append_words(line, words, inserts) ||
-        !append_pieces(line, tail))
-        return refuse_line(stream);
-    return write_text(stream, line.text, line.length);
+    Destination destination;
+    if (!destination_of(stream, destination))
+        return false;
+    LineSegments line;
+    const bool split = pieces_only(pieces, line);
+    return write_segments(stream, destination, split, line);
+}
+
+static bool write_words_of(OutputStream stream, const Destination& destination, const WCHAR* words,
+                           std::size_t length, std::initializer_list<const char*> pieces)
+{
+    LineSegments line;
+    clear_line(line);
+    const bool split =
+        split_words(words, length, pieces, language_of(stream, destination), 0, line);
+    return write_segments(stream, destination, split, line);
+}
+
+bool write_words(OutputStream stream, unsigned id, std::initializer_list<const char*> pieces)
+{
+    Destination destination;
+    if (!destination_of(stream, destination))
+        return false;
+    const WordsText words = words_in(language_of(stream, destination), id);
+    if (words.length == 0)
+        return write_segments(stream, destination, false, {});
+    return write_words_of(stream, destination, words.text, words.length, pieces);
+}
+
+bool write_words_text(OutputStream stream, const WCHAR* words, std::size_t length,
+                      std::initializer_list<const char*> pieces)
+{
+    Destination destination;
+    if (!destination_of(stream, destination))
+        return false;
+    return write_words_of(stream, destination, words, length, pieces);
+}
+
+bool write_words_lines(OutputStream stream, unsigned id)
+{
+    Destination destination;
+    if (!destination_of(stream, destination))
+        return false;
+    const WordsText words = words_in(language_of(stream, destination), id);
+    bool all = words.length != 0;
+    std::size_t from = 0;
+    while (all && from <= words.length) {
+        std::size_t end = from;
+        while (end < words.length && words.text[end] != '\n')
+            end++;
+        all = write_words_of(stream, destination, words.text + from, end - from, {});
+        from = end + 1;
+    }
+    return all;
 }
 
 bool write_ready_line(OutputStream stream, const char* text, std::size_t length)
 {
-    char line[escaped_room + line_end_length];
-    if (length + line_end_length > escaped_room)
+    if (length + line_end_length > ready_room)
         return refuse_line(stream);
-    std::memcpy(line, text, length);
-    return write_text(stream, line, length);
+    Destination destination;
+    if (!destination_of(stream, destination))
+        return false;
+    char bytes[ready_room];
+    std::memcpy(bytes, text, length);
+    std::memcpy(bytes + length, line_end, line_end_length);
+    length += line_end_length;
+    DWORD written = 0;
+    bool all = false;
+    if (destination.console) {
+        WCHAR wide[ready_room];
+        for (std::size_t i = 0; i < length; i++)
+            wide[i] = static_cast<WCHAR>(static_cast<unsigned char>(bytes[i]));
+        all = WriteConsoleW(destination.handle, wide, static_cast<DWORD>(length), &written,
+                            nullptr) &&
+              written == length;
+    } else {
+        all = WriteFile(destination.handle, bytes, static_cast<DWORD>(length), &written, nullptr) &&
+              written == length;
+    }
+    if (!all)
+        note_loss(stream, GetLastError());
+    return all;
 }
 
 DecimalText decimal(std::uint64_t number)

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "common/ansi_form.h"
+#include "common/exact_conversion.h"
 #include "common/exact_look_up.h"
 
 // The share of every opening here: others may read and write, never remove

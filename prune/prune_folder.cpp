@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "common/ansi_form.h"
+#include "common/exact_conversion.h"
 #include "common/archive_name.h"
 #include "archive/windows_names.h"
 #include "held_folder.h"
@@ -260,7 +260,7 @@ static void shown_name_of(const WideName& name, PathBuffer& shown)
 static void prune_data_folder(PruneWalk& walk, const HeldFolder& product, const WideEntry& entry)
 {
     char ansi[4 * 256];
-    if (!to_ansi_exactly(entry.name.text, ansi, static_cast<int>(sizeof ansi))) {
+    if (convert_exactly(CP_ACP, entry.name.text, -1, ansi, static_cast<int>(sizeof ansi)) <= 0) {
         // The tool, which names folders in the ANSI code page, never acts
         // there: the folder is no data folder of its.
         PathBuffer shown;

@@ -6,17 +6,18 @@
 #include "common/outcome_table.h"
 #include "common/plan_outcome.h"
 #include "common/report_output.h"
+#include "common/word_ids.h"
 #include "prune_json.h"
 
 static bool silent_report = false;
 // The JSON report: the lines' facts gathered for one object at the end.
 static bool json_report = false;
 
-void begin_prune_report(bool silent, bool json)
+void begin_prune_report(bool silent, bool json, bool english)
 {
     silent_report = silent;
     json_report = json && !silent;
-    begin_output();
+    begin_output(english);
     begin_prune_json();
 }
 
@@ -25,60 +26,46 @@ static bool says_lines()
     return !silent_report && !json_report;
 }
 
-static void say(std::initializer_list<const char*> pieces)
-{
-    if (says_lines())
-        write_line(standard_output, pieces);
-}
-
-static const char usage_line[] =
-    "usage: archive-user-db-prune --keep N [--max-age DAYS] [--dry-run] [--json] | --help | "
-    "--version";
+// The syntax, which stays as it is in every language.
+static const char prune_syntax[] = "archive-user-db-prune --keep N [--max-age DAYS] [--dry-run] "
+                                   "[--json] [--english] | --help | --version";
 
 void report_usage()
 {
     if (!silent_report)
-        write_line(standard_error, {usage_line});
+        write_words(standard_error, WORDS_USAGE, {prune_syntax});
 }
 
 void report_help()
 {
-    const char* const lines[] = {
-        usage_line,
-        "Removes the archives archive-user-db left (user_YYYYMMDD_HHMM.mdb) in the product",
-        "folder of the user who runs this and in each of its data subfolders, keeping",
-        "the N newest of each folder (N from 1 to 9999). --max-age also removes those",
-        "older than DAYS days (1 to 36500), the newest of each folder always kept.",
-        "--dry-run lists what a run would remove and removes nothing. No other file",
-        "is ever touched. --json writes the counts (and, dry, the names) as one line",
-        "of JSON, for scripts.",
-        "",
-        "Exit status: 0 done; 2 stopped before removing anything; 3 usage error;",
-        "4 this text or the report could not be written; 5 done, but a removal or",
-        "a folder's listing failed.",
-    };
-    for (const char* line : lines)
-        say({line});
+    if (!says_lines())
+        return;
+    write_words(standard_output, WORDS_USAGE, {prune_syntax});
+    write_words_lines(standard_output, WORDS_PRUNE_HELP);
 }
 
 void report_version()
 {
-    say({"archive-user-db-prune ", archive_version});
+    if (says_lines())
+        write_line(standard_output, {"archive-user-db-prune ", archive_version});
+}
+
+static void say(unsigned words, std::initializer_list<const char*> pieces)
+{
+    if (says_lines())
+        write_words(standard_output, words, pieces);
 }
 
 // A line of the outcome's words, with its inserts.
 static void say_outcome(ReportOutcome outcome, std::initializer_list<const char*> inserts)
 {
-    if (says_lines())
-        write_words(standard_output, {}, row_of(outcome).words, inserts);
+    say(row_of(outcome).words, inserts);
 }
 
 void report_stop(const ArchivePlan& plan)
 {
     gather_stop(outcome_of_plan(plan));
-    if (says_lines())
-        write_words(standard_output, {"stopped, nothing removed: "},
-                    row_of(outcome_of_plan(plan)).words, {});
+    say(WORDS_PRUNE_STOP, {words_piece(row_of(outcome_of_plan(plan)).words)});
 }
 
 void report_product_folder_unlisted(const ArchivePlan& plan, std::uint32_t entries,
@@ -92,9 +79,8 @@ void report_product_folder_unlisted(const ArchivePlan& plan, std::uint32_t entri
 void report_no_product_folder(const ArchivePlan& plan)
 {
     gather_stop(outcome_no_product_folder);
-    if (says_lines())
-        write_words(standard_output, {"nothing removed: "}, row_of(outcome_no_product_folder).words,
-                    {}, {" (", plan.product_folder.text, ")"});
+    say(WORDS_PRUNE_NO_PRODUCT_FOLDER,
+        {words_piece(row_of(outcome_no_product_folder).words), plan.product_folder.text});
 }
 
 void report_age_without_clock()
@@ -105,7 +91,7 @@ void report_age_without_clock()
 
 static const char* place_words(FolderLabel folder)
 {
-    return folder.subfolder != nullptr ? " in folder " : " in the product folder";
+    return words_piece(folder.subfolder != nullptr ? WORDS_IN_FOLDER : WORDS_IN_THE_PRODUCT_FOLDER);
 }
 
 static const char* place_name(FolderLabel folder)
@@ -185,16 +171,16 @@ void report_listing_failed(FolderLabel folder, bool second, std::uint32_t entrie
                            std::uint32_t error)
 {
     say_outcome(second ? outcome_folder_listing_stopped : outcome_folder_unlisted,
-                {folder.subfolder != nullptr ? "folder " : "the product folder", place_name(folder),
-                 decimal(entries).text, decimal(error).text});
+                {words_piece(folder.subfolder != nullptr ? WORDS_FOLDER : WORDS_THE_PRODUCT_FOLDER),
+                 place_name(folder), decimal(entries).text, decimal(error).text});
 }
 
 void report_totals(const PruneTally& tally, bool dry_run)
 {
-    say({dry_run ? "dry run: would remove " : "removed ", decimal(tally.removed).text, " of ",
-         decimal(tally.archives_listed).text, " archives, ", decimal(tally.bytes).text,
-         dry_run ? " bytes to be freed" : " bytes freed", tally.failures != 0 ? "; failures: " : "",
-         tally.failures != 0 ? decimal(tally.failures).text : ""});
+    say(dry_run ? WORDS_PRUNE_TOTALS_DRY_RUN : WORDS_PRUNE_TOTALS,
+        {decimal(tally.removed).text, decimal(tally.archives_listed).text,
+         decimal(tally.bytes).text, tally.failures != 0 ? words_piece(WORDS_PRUNE_FAILURES) : "",
+         decimal(tally.failures).text});
 }
 
 int end_prune_report(PruneStatus status, const PruneTally& tally, const PruneOptions& options)
@@ -209,8 +195,6 @@ int unless_output_lost(int status)
     std::uint32_t error = 0;
     if (silent_report || !standard_output_lost(error))
         return status;
-    write_line(standard_error, {"archive-user-db-prune: standard output could not be written "
-                                "(error ",
-                                decimal(error).text, ")"});
+    write_words(standard_error, WORDS_OUTPUT_LOST, {"archive-user-db-prune", decimal(error).text});
     return prune_output_lost;
 }

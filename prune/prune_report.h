@@ -27,7 +27,8 @@ struct PruneTally {
 
 // `silent`: the windowless program, which writes nothing whatever happens.
 // `json`: one JSON object at the end (end_prune_report) instead of lines.
-void begin_prune_report(bool silent, bool json);
+// `english`: --english, the lines in English.
+void begin_prune_report(bool silent, bool json, bool english);
 
 // Where an entry lies, for the lines: a data subfolder's name, or none for
 // the product folder itself.

@@ -47,7 +47,7 @@ int run_prune(int argc, const char* const* argv, PruneOutput output)
 {
     std::memset(&walk, 0, sizeof walk);
     walk.options = read_prune_options(argc, argv);
-    begin_prune_report(output == prune_windowless, walk.options.json);
+    begin_prune_report(output == prune_windowless, walk.options.json, walk.options.english);
     switch (walk.options.request) {
     case prune_request_run:
         break;

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "fake_identity.h"
 #include "json_report.h"
 #include "temp_folder.h"
+#include "translated_lines.h"
 #include "windows_name_model.h"
 
 namespace {
@@ -208,23 +210,47 @@ TEST(CheckAgreement, TheCheckChangesNothingAndSaysWhatTheRunThenDoes)
     for (const AgreementCase& c : cases) {
         SCOPED_TRACE(c.what);
         TempFolder temp;
-        const CheckThenRun run = check_then_run_here(
-            temp.path,
-            [&] {
-                reset_fake_identity(temp.path);
-                if (c.identity)
-                    c.identity(fake_identity);
-                for (const auto& file : c.files)
-                    plant_file(temp.path + "/" + file.first, file.second);
-                for (const std::string& folder : c.folders)
-                    make_folders(temp.path + "/" + folder);
-            },
-            &reports, c.what);
+        const auto plant = [&] {
+            reset_fake_identity(temp.path);
+            if (c.identity)
+                c.identity(fake_identity);
+            for (const auto& file : c.files)
+                plant_file(temp.path + "/" + file.first, file.second);
+            for (const std::string& folder : c.folders)
+                make_folders(temp.path + "/" + folder);
+        };
+        const CheckThenRun run = check_then_run_here(temp.path, plant, &reports, c.what);
         EXPECT_EQ(disagreements(run), "") << run.check.out;
         EXPECT_EQ(run.check.status, c.status) << run.check.out;
         EXPECT_NE(verdict_of(run.check.out).find(c.verdict_holds), std::string::npos)
             << run.check.out;
         EXPECT_EQ(run.renamed, c.archived) << "the run did not do what the check said";
+
+        // In each language the same answer, and the same run after it: a
+        // line for each line, every one in the language's words, the JSON
+        // the same bytes as in English.
+        std::string json;
+        for (const char* locale : {"C.UTF-8", "ja_JP.UTF-8", "de_DE.UTF-8"}) {
+            SCOPED_TRACE(locale);
+            std::filesystem::remove_all(temp.path);
+            make_folders(temp.path);
+            plant();
+            setenv("LC_ALL", locale, 1);
+            const Outcome translated = run_check_captured({});
+            const Outcome translated_json = run_check_captured({"--json"});
+            const Tree before = snapshot_tree(temp.path);
+            const int ran = run_archive();
+            setenv("LC_ALL", "C.UTF-8", 1);
+            if (json.empty())
+                json = translated_json.out;
+            EXPECT_EQ(translated.status, run.check.status) << translated.out;
+            EXPECT_EQ(translated_json.out, json);
+            EXPECT_EQ(ran, 0);
+            EXPECT_EQ(snapshot_tree(temp.path) != before, !c.archived.empty());
+            if (std::string(locale) != "C.UTF-8") {
+                EXPECT_EQ(untranslated_lines(run.check.out, translated.out), "") << translated.out;
+            }
+        }
     }
     // The JSON report of each tree says what its text says.
     EXPECT_EQ(judge_json_cases(reports, "utf-8"), "");
@@ -417,7 +443,7 @@ TEST(CheckAgreement, ArgumentsAreHelpVersionOrAUsageError)
         std::string err;
     };
     const std::string usage =
-        "usage: archive-user-db-check [--json | -h | --help | /? | --version]\n";
+        "usage: archive-user-db-check [--english] [--json | -h | --help | /? | --version]\n";
     const ArgumentCase cases[] = {
         {{"-h"}, 0, usage, ""},
         {{"--help"}, 0, usage, ""},

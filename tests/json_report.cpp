@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "common/outcome_table.h"
+#include "common/words.h"
 
 void add_json_case(JsonReports& reports, const std::string& what, JsonKind kind,
                    const Outcome& text, const Outcome& json)
@@ -21,12 +22,15 @@ void add_json_case(JsonReports& reports, const std::string& what, JsonKind kind,
 
 std::string judge_json_cases(const JsonReports& reports, const std::string& encoding)
 {
-    // Each code with its words up to their first insert, which the text's
-    // verdict holds.
+    // Each code with its English words (ASCII, as a test of the tables holds
+    // them) up to their first insert, which the text's verdict holds.
     std::string codes;
     for (int at = 0; at < outcome_count; at++) {
         const OutcomeRow& row = row_of(static_cast<ReportOutcome>(at));
-        const std::string words = row.words;
+        const WordsText english = words_in(english_words, row.words);
+        std::string words;
+        for (std::size_t i = 0; i < english.length; i++)
+            words += static_cast<char>(english.text[i]);
         codes += std::string(row.code) + "\t" + words.substr(0, words.find('%')) + "\n";
     }
     write_file(reports.folder.path + "/codes", codes);

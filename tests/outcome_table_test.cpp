@@ -8,6 +8,7 @@
 #include <string>
 
 #include "common/report_output.h"
+#include "common/word_ids.h"
 #include "check_capture.h"
 #include "temp_folder.h"
 
@@ -25,7 +26,7 @@ TEST(OutcomeTable, EveryOutcomeHasACodeOfItsOwnAndWords)
         EXPECT_TRUE(codes.insert(code).second) << "two outcomes share " << code;
         EXPECT_FALSE(code.empty());
         EXPECT_EQ(code.find_first_not_of("abcdefghijklmnopqrstuvwxyz_"), std::string::npos) << code;
-        EXPECT_NE(std::string(row.words), "") << code;
+        EXPECT_NE(row.words, 0u) << code;
         EXPECT_LE(row.status, outcome_fails) << code;
     }
 }
@@ -42,7 +43,7 @@ TEST(OutcomeTable, EveryVerdictsCodeIsDocumented)
 
 struct WordsCase {
     const char* what;
-    const char* words;
+    const char16_t* words;
     const char* first;
     const char* second;
     const char* expected; // nullptr: the line is refused
@@ -53,21 +54,27 @@ const WordsCase* current_words;
 int write_current_words(int, const char* const*)
 {
     const WordsCase& c = *current_words;
-    return write_words(standard_output, {"lead: "}, c.words, {c.first, c.second}, {" tail"}) ? 0
-                                                                                             : 1;
+    const std::u16string words = c.words;
+    return write_words_text(standard_output, words.data(), words.size(), {c.first, c.second}) ? 0
+                                                                                              : 1;
 }
 
 TEST(OutcomeTable, WordsTakeTheirInsertsWhereTheTemplatePutsThem)
 {
     const WordsCase cases[] = {
-        {"no insert", "plain words", "a", "b", "lead: plain words tail\n"},
-        {"in order", "from %1 to %2", "a", "b", "lead: from a to b tail\n"},
-        {"out of order, one twice", "%2, %1 and %2", "a", "b", "lead: b, a and b tail\n"},
-        {"an insert holding a marker is not read again", "<%1>", "%2", "b", "lead: <%2> tail\n"},
-        {"a percent sign that is no marker stays", "100% of %1%", "a", "b",
-         "lead: 100% of a% tail\n"},
-        {"a marker at the very end", "x%1", "a", "b", "lead: xa tail\n"},
-        {"an insert not given", "%3", "a", "b", nullptr},
+        {"no insert", u"plain words", "a", "b", "plain words\n"},
+        {"in order", u"from %1 to %2", "a", "b", "from a to b\n"},
+        {"out of order, one twice", u"%2, %1 and %2", "a", "b", "b, a and b\n"},
+        {"an insert holding a marker is not read again", u"<%1>", "%2", "b", "<%2>\n"},
+        {"a percent sign that is no marker stays", u"100% of %1%", "a", "b", "100% of a%\n"},
+        {"a marker at the very end", u"x%1", "a", "b", "xa\n"},
+        {"an insert not given", u"%3", "a", "b", nullptr},
+        {"words of the tables as an insert", u"(%1)", words_piece(WORDS_BYTES), "b", "(bytes)\n"},
+        {"their own inserts from the same pieces", u"x%1",
+         words_piece(WORDS_NOTE_SUBFOLDER_NAME_AMBIGUOUS), "ABC",
+         "x (sorts last; ABC is the same name to Windows)\n"},
+        {"words that name themselves are refused", u"%1", words_piece(WORDS_PRUNE_STOP), "b",
+         nullptr},
     };
     for (const WordsCase& c : cases) {
         SCOPED_TRACE(c.what);

@@ -30,6 +30,7 @@
 #include "prune/run_prune.h"
 #include "prune_lines.h"
 #include "temp_folder.h"
+#include "translated_lines.h"
 
 // A listing that fails part way: getdents64(2) of one folder fails with EIO
 // after a number of entries, from one of its openings on. Interposed over
@@ -192,6 +193,22 @@ void expect_case(const PruneCase& c)
     EXPECT_EQ(listed.status, c.status) << listed.out << listed.err;
     EXPECT_EQ(snapshot_tree(temp.path), before);
     EXPECT_EQ(named_by(listed.out, "would remove: "), c.removed) << listed.out;
+    // The same dry run in Japanese and German: the same answer in their
+    // words, line for line; and with --english, the English lines.
+    for (const char* locale : {"ja_JP.UTF-8", "de_DE.UTF-8"}) {
+        SCOPED_TRACE(locale);
+        setenv("LC_ALL", locale, 1);
+        const Outcome translated = run_entry_captured(console_prune, "archive-user-db-prune", dry);
+        std::vector<const char*> in_english = dry;
+        in_english.insert(in_english.begin(), "--english");
+        const Outcome forced =
+            run_entry_captured(console_prune, "archive-user-db-prune", in_english);
+        setenv("LC_ALL", "C.UTF-8", 1);
+        EXPECT_EQ(translated.status, listed.status);
+        EXPECT_EQ(untranslated_lines(listed.out, translated.out), "") << translated.out;
+        EXPECT_EQ(forced.out, listed.out);
+        EXPECT_EQ(snapshot_tree(temp.path), before);
+    }
     dry.push_back("--json");
     add_json_case(reports, std::string(c.what) + ", dry", json_of_prune, listed,
                   run_entry_captured(console_prune, "archive-user-db-prune", dry));

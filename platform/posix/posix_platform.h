@@ -3,6 +3,7 @@
 #ifndef PLATFORM_POSIX_PLATFORM_H
 #define PLATFORM_POSIX_PLATFORM_H
 
+#include <cstddef>
 #include <cstdint>
 
 typedef std::uint8_t BYTE;
@@ -133,9 +134,10 @@ BOOL FindClose(HANDLE search);
 // Renames a file; never replaces one that exists.
 BOOL MoveFileA(const char* existing, const char* new_name);
 
-// FILE_ATTRIBUTE_DIRECTORY for a folder, FILE_ATTRIBUTE_NORMAL for anything
-// else; a symbolic link is reported as itself, as a rename would move it,
-// and as Windows reports a link, with FILE_ATTRIBUTE_REPARSE_POINT.
+// FILE_ATTRIBUTE_DIRECTORY for a folder, FILE_ATTRIBUTE_REPARSE_POINT for a
+// symbolic link (reported as itself, as a rename would move it, and as
+// Windows reports a link), FILE_ATTRIBUTE_READONLY for a plain file its
+// owner cannot write, FILE_ATTRIBUTE_NORMAL for anything else.
 DWORD GetFileAttributesA(const char* path);
 
 // The same, and a file's size (0 for anything but a plain file), for a look
@@ -261,5 +263,44 @@ BOOL WriteFile(HANDLE file, const void* bytes, DWORD length, DWORD* written,
                OVERLAPPED* overlapped);
 
 int lstrlenA(const char* text);
+
+// The program's own resources, which the host build carries as the resource
+// compiler wrote them for Windows (archive_resources below): only resources
+// with numbers for their type and name, looked up in one exact language as
+// FindResourceExW looks when it is given one (ERROR_RESOURCE_LANG_NOT_FOUND
+// where the resource is there in others only).
+struct ResourceHandle;
+typedef ResourceHandle* HRSRC;
+typedef void* HMODULE;
+typedef const void* HGLOBAL;
+#define MAKEINTRESOURCEW(number)                                                                   \
+    (reinterpret_cast<const WCHAR*>(static_cast<std::uintptr_t>(static_cast<WORD>(number))))
+#define ERROR_RESOURCE_DATA_NOT_FOUND 1812u
+#define ERROR_RESOURCE_TYPE_NOT_FOUND 1813u
+#define ERROR_RESOURCE_NAME_NOT_FOUND 1814u
+#define ERROR_RESOURCE_LANG_NOT_FOUND 1815u
+HRSRC FindResourceExW(HMODULE module, const WCHAR* type, const WCHAR* name, WORD language);
+HGLOBAL LoadResource(HMODULE module, HRSRC found);
+const void* LockResource(HGLOBAL loaded);
+DWORD SizeofResource(HMODULE module, HRSRC found);
+
+// The resource file the host programs carry, the resource compiler's .res
+// output for the Windows programs' tables, from the build's generated source
+// (cmake/embed_resources.cmake).
+extern const unsigned char archive_resources[];
+extern const std::size_t archive_resources_size;
+
+// Languages as Windows numbers them: a primary language in the low ten
+// bits, a sublanguage above.
+#define MAKELANGID(primary, sub) (static_cast<WORD>(((sub) << 10) | (primary)))
+#define PRIMARYLANGID(language) (static_cast<WORD>((language)&0x3FF))
+#define SUBLANG_DEFAULT 0x01
+// The user's UI language, from the locale of messages as Wine takes it: the
+// first of LC_ALL, LC_MESSAGES and LANG that is set and not empty; "C",
+// "POSIX" or none is English (United States). The language's main form
+// unless the country is one Windows numbers apart (de_CH is 0x0807). A
+// language the stand-in does not know is LOCALE_CUSTOM_UNSPECIFIED
+// (0x1000), as Windows answers for a locale without a number.
+WORD GetUserDefaultUILanguage();
 
 #endif

@@ -194,14 +194,15 @@ struct ShippedProgram {
     std::string path;
     std::string file_name;
     std::string subsystem; // as objdump names it
+    bool words;            // carries the string tables
 };
 
 const ShippedProgram shipped[] = {
-    {tool, "archive-user-db.exe", "(Windows CUI)"},
-    {windowless_tool, "archive-user-dbw.exe", "(Windows GUI)"},
-    {check_tool, "archive-user-db-check.exe", "(Windows CUI)"},
-    {ARCHIVE_WINDOWS_PRUNE_EXE, "archive-user-db-prune.exe", "(Windows CUI)"},
-    {ARCHIVE_WINDOWS_PRUNE_TWIN_EXE, "archive-user-db-prunew.exe", "(Windows GUI)"},
+    {tool, "archive-user-db.exe", "(Windows CUI)", false},
+    {windowless_tool, "archive-user-dbw.exe", "(Windows GUI)", false},
+    {check_tool, "archive-user-db-check.exe", "(Windows CUI)", true},
+    {ARCHIVE_WINDOWS_PRUNE_EXE, "archive-user-db-prune.exe", "(Windows CUI)", true},
+    {ARCHIVE_WINDOWS_PRUNE_TWIN_EXE, "archive-user-db-prunew.exe", "(Windows GUI)", true},
 };
 
 // The value objdump -p prints after `field`, up to the line's end.
@@ -258,19 +259,22 @@ TEST_F(WineEndToEnd, EachProgramCarriesItsVersionAndOneManifest)
         inspected.out = text;
         const std::string name = program.file_name.substr(0, program.file_name.size() - 4);
         const std::vector<std::string> expected = {
-            "FileVersion=" ARCHIVE_VERSION,
-            "ProductVersion=" ARCHIVE_VERSION,
-            "ProductName=archive-user-db",
-            "InternalName=" + name,
+            "FileVersion=" ARCHIVE_VERSION, "ProductVersion=" ARCHIVE_VERSION,
+            "ProductName=archive-user-db", "InternalName=" + name,
             "OriginalFilename=" + program.file_name,
-            "LegalCopyright=Copyright (c) 2026 the archive-user-db authors",
-            "manifests=1",
-            "asInvoker=1",
-            "activeCodePage=0"};
+            "LegalCopyright=Copyright (c) 2026 the archive-user-db authors", "manifests=1",
+            "asInvoker=1", "activeCodePage=0",
+            // English (United States), Japanese, German.
+            "Translation=0409 0411 0407",
+            // Only the check and the prune have words to write.
+            std::string("string tables=") + (program.words ? "0407 0409 0411" : "")};
         for (const std::string& line : expected)
             EXPECT_NE(inspected.out.find(line + "\n"), std::string::npos) << line << "\n"
                                                                           << inspected.out;
-        EXPECT_NE(inspected.out.find("FileDescription="), std::string::npos);
+        for (const char* language : {"", ".0409", ".0411", ".0407"})
+            EXPECT_NE(inspected.out.find(std::string("FileDescription") + language + "="),
+                      std::string::npos)
+                << language;
     }
 }
 

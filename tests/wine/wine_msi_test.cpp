@@ -622,8 +622,9 @@ TEST_F(WineMsi, DescribesItsProgramsAsVersionedFilesAndListsItsSecureProperties)
         SCOPED_TRACE(name);
         const std::string file = name;
         const bool program = file.compare(file.size() - 4, 4, ".exe") == 0;
-        // The programs' version resource lists US English alone.
-        EXPECT_EQ(described[file], program ? ARCHIVE_VERSION ".0 1033" : " ");
+        // The programs' version resource lists US English, Japanese and
+        // German, in that order.
+        EXPECT_EQ(described[file], program ? ARCHIVE_VERSION ".0 1033,1041,1031" : " ");
         std::string key = file;
         for (char& c : key)
             c = c == '-' ? '_' : c;

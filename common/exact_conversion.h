@@ -1,0 +1,19 @@
+// Wide text in a code page with nothing replaced: no look-alike ("Ω" as
+// "O"), no default character ("?"). What has no exact form is refused.
+#ifndef COMMON_EXACT_CONVERSION_H
+#define COMMON_EXACT_CONVERSION_H
+
+#include "platform/platform.h"
+
+// `length` units of `wide` (-1: up to and with its NUL) in `code_page`
+// (CP_ACP, CP_UTF8 or a code page's number), into `narrow`'s `room` bytes:
+// the count of bytes written, or 0 when a character has no exact form there
+// or the bytes would not fit.
+int convert_exactly(UINT code_page, const WCHAR* wide, int length, char* narrow, int room);
+
+// The wide form of `ansi` (NUL-terminated, in the ANSI code page) in
+// `wide`, `room` characters with its NUL, that converts back to exactly
+// `ansi`. False when there is none, or it does not fit.
+bool to_wide_exactly(const char* ansi, WCHAR* wide, int room);
+
+#endif

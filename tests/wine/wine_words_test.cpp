@@ -1,0 +1,219 @@
+// The check and the prune in the user's language under Wine: the language
+// from the locale of messages, the bytes of a redirected report in the ANSI
+// code page (English for the whole report where that code page cannot carry
+// the language's words), any language on a console, --english always
+// English; names as they are in every language, and the check's answer and
+// the run's agreeing in each.
+#include <iconv.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "wine_locales.h"
+
+namespace {
+
+const std::string prune_tool = ARCHIVE_WINDOWS_PRUNE_EXE;
+
+enum Language { english, japanese, german };
+
+// The reports over one layout: a data subfolder `name` that sorts last, its
+// user.mdb and two archives of four bytes; "<U>" the user, "<N>" the name,
+// "STAMP" this minute's stamp, in UTF-8.
+struct Reports {
+    std::vector<std::string> check;
+    std::vector<std::string> prune; // --keep 1 --dry-run
+    std::string nothing_verdict;    // once the run has archived the database
+};
+
+const Reports reports[] = {
+    {{"profiles directory: C:\\users", "user name: <U>",
+      "product folder: C:\\users\\<U>\\Application Data\\Orvel\\Tessaquorin (exists; entries "
+      "listed: 4, qualifying: 2)",
+      "data subfolder: <N>",
+      "database: C:\\users\\<U>\\Application Data\\Orvel\\Tessaquorin\\<N>\\user.mdb (present)",
+      "archive: C:\\users\\<U>\\Application Data\\Orvel\\Tessaquorin\\<N>\\user_STAMP.mdb (free)",
+      "archives: 2 in <N>, newest user_20240102_0000.mdb (2024-01-02 00:00), 8 bytes in all",
+      "verdict: a run now would rename user.mdb to user_STAMP.mdb"},
+     {"would remove: user_20240101_0000.mdb in folder <N> (4 bytes)",
+      "dry run: would remove 1 of 2 archives, 4 bytes to be freed"},
+     "verdict: a run now would change nothing: there is no user.mdb in <N>"},
+    {{"プロファイル ディレクトリ: C:\\users", "ユーザー名: <U>",
+      "製品フォルダー: C:\\users\\<U>\\Application Data\\Orvel\\Tessaquorin (あり。一覧の項目: 4、"
+      "対象: 2)",
+      "データ サブフォルダー: <N>",
+      "データベース: C:\\users\\<U>\\Application Data\\Orvel\\Tessaquorin\\<N>\\user.mdb (あり)",
+      "アーカイブ先: C:\\users\\<U>\\Application Data\\Orvel\\Tessaquorin\\<N>\\user_STAMP.mdb "
+      "(未使用)",
+      "既存のアーカイブ: <N> に 2 個、最新は user_20240102_0000.mdb (2024-01-02 00:00)、合計 8 "
+      "バイト",
+      "判定: 今実行すると、user.mdb の名前を user_STAMP.mdb に変更します"},
+     {"削除予定: user_20240101_0000.mdb、フォルダー <N> (4 バイト)",
+      "試行: 2 個のアーカイブのうち 1 個を削除し、4 バイトを解放する予定です"},
+     "判定: 今実行しても、何も変わりません: <N> に user.mdb がありません"},
+    {{"Profilverzeichnis: C:\\users", "Benutzername: <U>",
+      "Produktordner: C:\\users\\<U>\\Application Data\\Orvel\\Tessaquorin (vorhanden; "
+      "aufgelistete Einträge: 4, in Frage kommend: 2)",
+      "Datenunterordner: <N>",
+      "Datenbank: C:\\users\\<U>\\Application Data\\Orvel\\Tessaquorin\\<N>\\user.mdb (vorhanden)",
+      "Archiv: C:\\users\\<U>\\Application Data\\Orvel\\Tessaquorin\\<N>\\user_STAMP.mdb (frei)",
+      "Archive (<N>): 2, neuestes user_20240102_0000.mdb (2024-01-02 00:00), zusammen 8 Bytes",
+      "Ergebnis: ein Lauf würde jetzt user.mdb in user_STAMP.mdb umbenennen"},
+     {"würde entfernen: user_20240101_0000.mdb in Ordner <N> (4 Bytes)",
+      "Probelauf: würde 1 von 2 Archiven entfernen, 4 Bytes würden frei"},
+     "Ergebnis: ein Lauf würde jetzt nichts ändern: in <N> gibt es keine user.mdb"},
+};
+
+void replace_all(std::string& text, const std::string& from, const std::string& to)
+{
+    for (std::size_t at = text.find(from); at != std::string::npos;
+         at = text.find(from, at + to.size()))
+        text.replace(at, from.size(), to);
+}
+
+// The lines as a redirected report holds them: in `code_page` (as iconv
+// names it), each ended by CR LF.
+std::string bytes_of(const std::vector<std::string>& lines, const std::string& user,
+                     const std::string& name, const std::string& stamp,
+                     const std::string& code_page)
+{
+    std::string text;
+    for (std::string line : lines) {
+        replace_all(line, "STAMP", stamp);
+        replace_all(line, "<U>", user);
+        replace_all(line, "<N>", name);
+        text += line + "\r\n";
+    }
+    iconv_t conversion = iconv_open(code_page.c_str(), "UTF-8");
+    std::string out(text.size() * 2, '\0');
+    char* in = text.data();
+    std::size_t in_left = text.size();
+    char* next = out.data();
+    std::size_t out_left = out.size();
+    const std::size_t converted = iconv(conversion, &in, &in_left, &next, &out_left);
+    iconv_close(conversion);
+    if (converted == static_cast<std::size_t>(-1))
+        return "(no form in " + code_page + ")";
+    out.resize(out.size() - out_left);
+    return out;
+}
+
+struct LanguageRow {
+    const char* what;
+    const char* lc_all;
+    const char* lang;
+    const char* lc_messages;
+    Language written; // redirected
+    const char* code_page;
+    std::string name; // the data subfolder's, in UTF-8
+};
+
+// Every program in the suites' prefix, whatever its USER, has root's
+// profile and AppData folder (the prefix was made as root): as root, the
+// check's report holds no line on where the application data is.
+const std::string case_user = "root";
+
+class WineWords : public WineInLocales {
+  protected:
+    // Runs `program` redirected, again where the minute turned meanwhile.
+    Outcome run_in_minute(const std::vector<std::string>& command, std::string& stamp)
+    {
+        Outcome run;
+        for (int attempt = 0; attempt < 2; attempt++) {
+            stamp = stamp_now();
+            run = run_under_wine(command, case_user);
+            if (stamp_now() == stamp)
+                break;
+        }
+        return run;
+    }
+
+    void plant_layout(const LanguageRow& row)
+    {
+        remove_planted();
+        plant({{in_product(case_user, "1001/user.mdb"), file, "db"},
+               {in_product(case_user, row.name + "/user.mdb"), file, "db"},
+               {in_product(case_user, row.name + "/user_20240101_0000.mdb"), file, "abcd"},
+               {in_product(case_user, row.name + "/user_20240102_0000.mdb"), file, "abcd"}});
+    }
+};
+
+TEST_F(WineWords, TheReportsAreInTheUsersLanguageWhereTheCodePageCarriesIt)
+{
+    const LanguageRow rows[] = {
+        {"Japanese on code page 932", "ja_JP.UTF-8", nullptr, nullptr, japanese, "CP932", "ソフト"},
+        {"a Japanese UI on code page 1252: English, which 1252 carries", nullptr, "C.UTF-8",
+         "ja_JP.UTF-8", english, "CP1252", "Größe"},
+        {"German on code page 1252", "de_DE.UTF-8", nullptr, nullptr, german, "CP1252", "Größe"},
+        {"French, for which there is no table", "fr_FR.UTF-8", nullptr, nullptr, english, "CP1252",
+         "Größe"},
+    };
+    ASSERT_NE(locale_folder, nullptr);
+    for (const LanguageRow& row : rows) {
+        SCOPED_TRACE(row.what);
+        InLocale in_locale(locale_folder->path, row.lc_all, row.lang, row.lc_messages);
+        const Reports& expected = reports[row.written];
+        plant_layout(row);
+        std::string stamp;
+        Outcome checked = run_in_minute({check_tool}, stamp);
+        EXPECT_EQ(checked.status, 0);
+        EXPECT_EQ(checked.out, bytes_of(expected.check, case_user, row.name, stamp, row.code_page));
+        EXPECT_EQ(checked.err, "");
+        Outcome in_english = run_in_minute({check_tool, "--english"}, stamp);
+        EXPECT_EQ(in_english.status, 0);
+        EXPECT_EQ(in_english.out,
+                  bytes_of(reports[english].check, case_user, row.name, stamp, row.code_page));
+
+        Outcome pruned = run_under_wine({prune_tool, "--keep", "1", "--dry-run"}, case_user);
+        EXPECT_EQ(pruned.status, 0);
+        EXPECT_EQ(pruned.out, bytes_of(expected.prune, case_user, row.name, "", row.code_page));
+        pruned = run_under_wine({prune_tool, "--dry-run", "--english", "--keep", "1"}, case_user);
+        EXPECT_EQ(pruned.out,
+                  bytes_of(reports[english].prune, case_user, row.name, "", row.code_page));
+
+        // The run does what the check said, and the check then says that a
+        // run would change nothing, in the same words as ever.
+        Outcome ran = run_in_minute({tool}, stamp);
+        EXPECT_EQ(ran.status, 0);
+        EXPECT_TRUE(
+            exists(users + "/" + in_product(case_user, row.name + "/user_" + stamp + ".mdb")))
+            << "the run did not archive the database";
+        checked = run_under_wine({check_tool}, case_user);
+        EXPECT_EQ(checked.status, 1);
+        const std::string verdict =
+            bytes_of({expected.nothing_verdict}, case_user, row.name, "", row.code_page);
+        EXPECT_EQ(
+            checked.out.substr(checked.out.size() - std::min(checked.out.size(), verdict.size())),
+            verdict);
+    }
+}
+
+// A console shows any language, whatever the ANSI code page: Japanese words
+// on a code page 1252 system too, with the name as its characters. Wine's
+// console wraps lines at 80 columns and brackets each write in cursor
+// sequences: short lines are looked for.
+TEST_F(WineWords, AConsoleShowsTheUsersLanguageWhateverTheCodePage)
+{
+    const LanguageRow rows[] = {
+        {"Japanese on code page 932", "ja_JP.UTF-8", nullptr, nullptr, japanese, "CP932", "ソフト"},
+        {"a Japanese UI on code page 1252", nullptr, "C.UTF-8", "ja_JP.UTF-8", japanese, "CP1252",
+         "Größe"},
+    };
+    ASSERT_NE(locale_folder, nullptr);
+    for (const LanguageRow& row : rows) {
+        SCOPED_TRACE(row.what);
+        InLocale in_locale(locale_folder->path, row.lc_all, row.lang, row.lc_messages);
+        plant_layout(row);
+        const std::string command = "'" + wine + "' '" + check_tool + "'";
+        Outcome on_console = spawn({"script", "-qec", command, "/dev/null"}, case_user);
+        EXPECT_EQ(on_console.status, 0) << on_console.out;
+        for (const std::string& line :
+             {"ユーザー名: " + case_user, "データ サブフォルダー: " + row.name}) {
+            EXPECT_NE(on_console.out.find(line + "\r"), std::string::npos) << line << "\n"
+                                                                           << on_console.out;
+        }
+    }
+}
+
+} // namespace

@@ -1,0 +1,201 @@
+// The string tables as the programs carry them: every table whole, each in
+// its language's ANSI code page, the placeholders the English ones; and the
+// language chosen as Windows chooses it.
+#include <gtest/gtest.h>
+#include <iconv.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "check_capture.h"
+#include "common/report_output.h"
+#include "common/words.h"
+
+namespace {
+
+// The ANSI code page of each language's Windows, as iconv names it. A new
+// table needs its row here.
+const std::map<WORD, std::string> code_page_of = {
+    {0x0409, "CP1252"}, // English (United States)
+    {0x0411, "CP932"},  // Japanese
+    {0x0407, "CP1252"}, // German
+};
+
+// Every language of which the programs carry a table: each that has the
+// first block of strings.
+std::vector<WORD> carried_languages()
+{
+    std::vector<WORD> languages;
+    for (unsigned language = 0; language <= 0xFFFF; language++) {
+        if (words_of_table(static_cast<WORD>(language), WORDS_USAGE).length != 0)
+            languages.push_back(static_cast<WORD>(language));
+    }
+    return languages;
+}
+
+std::u16string text_of(const WordsText& words)
+{
+    return std::u16string(words.text, words.length);
+}
+
+// `text` from one encoding to another by iconv, or "" where it fails.
+std::string recoded(const std::string& text, const char* from, const char* to)
+{
+    iconv_t conversion = iconv_open(to, from);
+    if (conversion == reinterpret_cast<iconv_t>(-1))
+        return "";
+    std::string in_text = text;
+    std::string out(text.size() * 4 + 4, '\0');
+    char* in = in_text.data();
+    std::size_t in_left = in_text.size();
+    char* next = out.data();
+    std::size_t out_left = out.size();
+    const std::size_t result = iconv(conversion, &in, &in_left, &next, &out_left);
+    iconv_close(conversion);
+    if (result == static_cast<std::size_t>(-1) || in_left != 0)
+        return "";
+    out.resize(out.size() - out_left);
+    return out;
+}
+
+// The string in `code_page`, or "" when a character of it has no exact form
+// there: iconv's CP932 takes U+301C to 81 60, which it and Windows read back
+// as U+FF5E, a look-alike that Windows' exact conversion refuses; so only a
+// round trip back to the very same characters counts.
+std::string converted(const std::u16string& text, const std::string& code_page)
+{
+    const std::string wide(reinterpret_cast<const char*>(text.data()), text.size() * 2);
+    const std::string narrow = recoded(wide, "UTF-16LE", code_page.c_str());
+    return recoded(narrow, code_page.c_str(), "UTF-16LE") == wide ? narrow : "";
+}
+
+// "%1" to "%9", each as often as the words name it.
+std::multiset<char16_t> placeholders(const std::u16string& text)
+{
+    std::multiset<char16_t> found;
+    for (std::size_t at = 0; at + 1 < text.size(); at++) {
+        if (text[at] == u'%' && text[at + 1] >= u'1' && text[at + 1] <= u'9')
+            found.insert(text[at + 1]);
+    }
+    return found;
+}
+
+bool is_text_of_lines(unsigned id)
+{
+    return id == WORDS_CHECK_HELP || id == WORDS_PRUNE_HELP;
+}
+
+TEST(Words, EveryTableHoldsEveryStringInItsLanguagesCodePage)
+{
+    const std::vector<WORD> languages = carried_languages();
+    EXPECT_EQ(languages, (std::vector<WORD>{0x0407, 0x0409, 0x0411}));
+    for (WORD language : languages) {
+        SCOPED_TRACE(testing::Message() << std::hex << language);
+        ASSERT_EQ(code_page_of.count(language), 1u) << "a table without its code page's row";
+        for (unsigned id = 1; id < WORDS_COUNT; id++) {
+            SCOPED_TRACE(id);
+            const std::u16string english = text_of(words_of_table(english_words, id));
+            const std::u16string text = text_of(words_of_table(language, id));
+            ASSERT_FALSE(text.empty()) << "the table lacks the string";
+            EXPECT_FALSE(converted(text, code_page_of.at(language)).empty())
+                << "a character the code page lacks";
+            EXPECT_EQ(placeholders(text), placeholders(english));
+            // A line holds at most three strings of words (the verdict's,
+            // the outcome's, a file's kind) in its room of 1,024 units: a
+            // translation longer than a third of it could be refused where
+            // the English line is written.
+            std::size_t longest = 0;
+            for (std::size_t from = 0; from <= text.size();) {
+                const std::size_t end = std::min(text.find(u'\n', from), text.size());
+                longest = std::max(longest, end - from);
+                from = end + 1;
+            }
+            EXPECT_LE(longest, 1024u / 3) << "words too long for a line";
+            for (char16_t unit : text) {
+                EXPECT_TRUE(unit >= u' ' || (unit == u'\n' && is_text_of_lines(id)))
+                    << "a control character or a line end in one line's words";
+                if (language == english_words) {
+                    EXPECT_LT(unit, 0x80) << "English, the fallback, must convert everywhere";
+                }
+            }
+        }
+    }
+}
+
+struct LocaleCase {
+    const char* lc_all;
+    const char* lc_messages;
+    const char* lang;
+    bool english;
+    WORD chosen;
+};
+
+TEST(Words, TheLanguageIsTheUsersWhereThereIsATableForIt)
+{
+    const WORD japanese = 0x0411;
+    const WORD german = 0x0407;
+    const LocaleCase cases[] = {
+        {"ja_JP.UTF-8", nullptr, nullptr, false, japanese},
+        {"ja_JP.UTF-8", nullptr, nullptr, true, english_words},
+        {nullptr, "ja_JP.UTF-8", "C.UTF-8", false, japanese},
+        {nullptr, "en_US.UTF-8", "ja_JP.UTF-8", false, english_words},
+        {"", "", "de_DE.UTF-8", false, german},
+        {"de_CH.UTF-8", nullptr, nullptr, false, german}, // the primary language's table
+        {"de_AT@euro", nullptr, nullptr, false, german},
+        {"de_DE.UTF-8", nullptr, nullptr, true, english_words},
+        {"fr_FR.UTF-8", nullptr, nullptr, false, english_words}, // no table
+        {"xx_YY.UTF-8", nullptr, nullptr, false, english_words}, // no such language
+        {"C", "ja_JP.UTF-8", nullptr, false, english_words},     // LC_ALL first
+        {"POSIX", nullptr, nullptr, false, english_words},
+        {nullptr, nullptr, nullptr, false, english_words},
+        {"jap", nullptr, nullptr, false, english_words}, // no language code
+    };
+    for (const LocaleCase& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << (c.lc_all ? c.lc_all : "-") << " " << (c.lc_messages ? c.lc_messages : "-")
+                     << " " << (c.lang ? c.lang : "-") << " " << c.english);
+        const char* const names[] = {"LC_ALL", "LC_MESSAGES", "LANG"};
+        const char* const values[] = {c.lc_all, c.lc_messages, c.lang};
+        for (int i = 0; i < 3; i++) {
+            if (values[i] != nullptr)
+                setenv(names[i], values[i], 1);
+            else
+                unsetenv(names[i]);
+        }
+        EXPECT_EQ(chosen_words(c.english), c.chosen);
+    }
+    setenv("LC_ALL", "C.UTF-8", 1);
+}
+
+// A line with a piece of `piece_bytes` bytes, in the user's words, caught.
+std::string usage_with_piece_of(std::size_t piece_bytes)
+{
+    static std::string piece;
+    piece.assign(piece_bytes, 'n');
+    const Outcome written = run_entry_captured(
+        [](int, const char* const*) {
+            begin_output(false);
+            return write_words(standard_output, WORDS_USAGE, {piece.c_str()}) ? 0 : 1;
+        },
+        "words", {});
+    return written.status == 0 ? written.out : "refused";
+}
+
+// The limit is the pieces' bytes: a line the English words carry, every
+// language carries, however long its words.
+TEST(Words, ALineIsRefusedOrWrittenAlikeInEveryLanguage)
+{
+    for (const char* locale : {"C.UTF-8", "ja_JP.UTF-8", "de_DE.UTF-8"}) {
+        SCOPED_TRACE(locale);
+        setenv("LC_ALL", locale, 1);
+        EXPECT_NE(usage_with_piece_of(511), "refused");
+        EXPECT_EQ(usage_with_piece_of(512), "refused");
+    }
+    setenv("LC_ALL", "C.UTF-8", 1);
+}
+
+} // namespace
