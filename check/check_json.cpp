@@ -1,7 +1,6 @@
 #include "check_json.h"
 
 #include <cstdio>
-#include <cstring>
 
 #include "archive_version.h"
 #include "common/json_object.h"
@@ -35,13 +34,6 @@ static void json_database(JsonObject& object, const ArchivePlan& plan,
         json_number(object, "database_size", size);
     else
         json_null(object, "database_size");
-}
-
-// The file part of the archive path.
-static const char* archive_file_name(const ArchivePlan& plan)
-{
-    const char* slash = std::strrchr(plan.archive_path.text, '\\');
-    return slash != nullptr ? slash + 1 : plan.archive_path.text;
 }
 
 static void json_archives(JsonObject& object, const ArchiveListing& archives)
@@ -131,7 +123,7 @@ CheckStatus report_plan_json(const ArchivePlan& plan, const RenameProspect& pros
     json_subfolder(object, plan, step);
     json_database(object, plan, prospect, step);
     if (step > step_archive_path)
-        json_text(object, "archive_name", archive_file_name(plan));
+        json_text(object, "archive_name", archive_file_name(plan.archive_path));
     else
         json_null(object, "archive_name");
     json_archives(object, archives);

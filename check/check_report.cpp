@@ -1,7 +1,6 @@
 #include "check_report.h"
 
 #include <cstdio>
-#include <cstring>
 
 #include "common/outcome_table.h"
 #include "common/report_output.h"
@@ -82,13 +81,6 @@ static unsigned archive_name_words(ArchiveNameState state)
     return WORDS_CANNOT_BE_EXAMINED;
 }
 
-// The file part of the archive path, for the verdict.
-static const char* archive_file_name(const ArchivePlan& plan)
-{
-    const char* slash = std::strrchr(plan.archive_path.text, '\\');
-    return slash != nullptr ? slash + 1 : plan.archive_path.text;
-}
-
 static void report_verdict(const ArchivePlan& plan, const RenameProspect& prospect,
                            const CheckDecision& decision)
 {
@@ -97,7 +89,7 @@ static void report_verdict(const ArchivePlan& plan, const RenameProspect& prospe
         write_words(standard_output, WORDS_VERDICT,
                     {prospect.database == database_folder ? words_piece(WORDS_THE_FOLDER_USER_MDB)
                                                           : "user.mdb",
-                     archive_file_name(plan), words});
+                     archive_file_name(plan.archive_path), words});
         return;
     }
     write_words(standard_output,

@@ -7,18 +7,20 @@
 #include "platform/platform.h"
 #include "shown_path.h"
 
-// `text` as a PathBuffer resolved as Windows resolves it, each run of
-// separators one backslash, for comparing; false when it does not fit. The
-// paths a run looks in are at most 105 bytes (the product folder's 125 less
-// its 36 bytes below the profile, and "\AppData\Roaming"): a longer answer
-// is another folder, short of more separators than it needs.
+// `text` as a PathBuffer resolved as the system resolves it (as the report
+// shows it: each run of separators one), for comparing; false when it does
+// not fit. On the host a Windows path's leading pair would be a UNC pair
+// where the stand-in reads "/\root" as "/root". The paths a run looks in
+// are at most 107 bytes (the product folder's 125 less its 35 bytes below
+// the profile, and "\Application Data"): a longer answer is another folder,
+// short of more separators than it needs.
 static bool resolved(const char* text, PathBuffer& path)
 {
     const std::size_t length = std::strlen(text);
     if (length >= sizeof path.text)
         return false;
     std::memcpy(path.text, text, length + 1);
-    path = resolved_path(path, windows_style);
+    path = shown_path(path);
     return true;
 }
 

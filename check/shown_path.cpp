@@ -52,3 +52,9 @@ PathBuffer shown_path(const PathBuffer& path)
     return resolved_path(path, host_style);
 #endif
 }
+
+const char* archive_file_name(const PathBuffer& archive_path)
+{
+    const char* slash = std::strrchr(archive_path.text, '\\');
+    return slash != nullptr ? slash + 1 : archive_path.text;
+}

@@ -21,4 +21,9 @@ PathBuffer resolved_path(const PathBuffer& path, PathStyle style);
 // The same in the style of the system the check runs on.
 PathBuffer shown_path(const PathBuffer& path);
 
+// The archive's own name, "user_YYYYMMDD_HHMM.mdb", the part of `archive_path`
+// after its last backslash: a double-byte character's second byte may be
+// 0x5C, but the name is ASCII, so the last such byte is the separator.
+const char* archive_file_name(const PathBuffer& archive_path);
+
 #endif

@@ -12,6 +12,7 @@
 
 #include "archive/run_archive.h"
 #include "archive_version.h"
+#include "check/profile_location.h"
 #include "check/run_check.h"
 #include "check_capture.h"
 #include "check_then_run.h"
@@ -432,6 +433,38 @@ TEST(CheckAgreement, SaysWhereTheProfileIsWhenARunLooksElsewhere)
         add_json_case(reports, c.what, json_of_check, text, json);
     }
     EXPECT_EQ(judge_json_cases(reports, "utf-8"), "");
+}
+
+// On the host an account whose home lies at the root ("/root") has the
+// profiles directory "/", which a backslash joins to the user name as
+// "/\root": the stand-in's "/root", no profile elsewhere. Read as a
+// Windows path it would begin with a UNC pair. Asked of the plan alone:
+// nothing outside a test's folder is looked at.
+TEST(CheckAgreement, AProfileBelowTheHostsRootIsWhereARunLooks)
+{
+    struct RootCase {
+        const char* profile;
+        ReportOutcome outcome;
+    };
+    const RootCase cases[] = {
+        {"/alice", outcome_rename},
+        {"//alice", outcome_rename},
+        {"/alice.000", outcome_profile_elsewhere},
+    };
+    for (const RootCase& c : cases) {
+        SCOPED_TRACE(c.profile);
+        reset_fake_identity("/");
+        fake_identity.user_profile_directory = c.profile;
+        ArchivePlan plan = {};
+        ASSERT_TRUE(copy_into_path_buffer(plan.profiles_directory, "/"));
+        ASSERT_TRUE(copy_into_path_buffer(plan.user_name, "alice"));
+        ASSERT_TRUE(copy_into_path_buffer(plan.product_folder,
+                                          "/\\alice\\Application Data\\Orvel\\Tessaquorin"));
+        ProfileLocation location;
+        locate_profile(plan, location);
+        EXPECT_EQ(location.outcome, c.outcome)
+            << location.windows_gives.text << " against " << location.run_looks_in.text;
+    }
 }
 
 TEST(CheckAgreement, ArgumentsAreHelpVersionOrAUsageError)
