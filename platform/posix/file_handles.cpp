@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
@@ -41,13 +42,15 @@ struct OpenEntry {
 constexpr int open_entry_count = 8;
 OpenEntry open_entries[open_entry_count];
 
-OpenEntry* entry_of(HANDLE handle)
+// The slot a handle is, or null for any other value.
+OpenEntry* entry_of(const void* handle)
 {
-    for (OpenEntry& entry : open_entries) {
-        if (handle == static_cast<HANDLE>(&entry))
-            return entry.used ? &entry : nullptr;
-    }
-    return nullptr;
+    const auto at = reinterpret_cast<std::uintptr_t>(handle);
+    const auto first = reinterpret_cast<std::uintptr_t>(&open_entries[0]);
+    if (at < first || at >= first + sizeof open_entries || (at - first) % sizeof(OpenEntry) != 0)
+        return nullptr;
+    OpenEntry& entry = open_entries[(at - first) / sizeof(OpenEntry)];
+    return entry.used ? &entry : nullptr;
 }
 
 bool fail_with(DWORD error)
@@ -236,7 +239,9 @@ bool own_path_of(OpenEntry& entry)
     if (entry.own_path_known)
         return true;
     char link[32];
-    std::snprintf(link, sizeof link, "/proc/self/fd/%d", entry.descriptor);
+    const int written = std::snprintf(link, sizeof link, "/proc/self/fd/%d", entry.descriptor);
+    if (written < 0 || static_cast<std::size_t>(written) >= sizeof link)
+        return fail_with(ERROR_INSUFFICIENT_BUFFER);
     const ssize_t length = readlink(link, entry.own_path, sizeof entry.own_path - 1);
     if (length < 0) {
         set_last_error_from_errno(errno);
