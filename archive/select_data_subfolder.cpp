@@ -4,6 +4,7 @@
 
 #include "../platform/platform.h"
 #include "archive_paths.h"
+#include "common/ansi_listing.h"
 #include "common/exact_look_up.h"
 #include "name_order.h"
 #include "twin_watch.h"
@@ -50,11 +51,6 @@ static bool is_candidate(const WIN32_FIND_DATAA& entry)
     return entry.cFileName[0] != '.' && (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
-static bool is_end_of_listing(DWORD error)
-{
-    return error == ERROR_NO_MORE_FILES;
-}
-
 // A second listing counts the entries Windows reads as `name`, apart from
 // `name` itself, and keeps the last of them. False when that listing fails,
 // or no longer holds `name`: the folder changed under the listing, and no
@@ -63,16 +59,14 @@ static bool count_twins(const PathBuffer& search_pattern, const char* name, std:
                         PathBuffer& twin, DWORD& error)
 {
     twins = 0;
-    WIN32_FIND_DATAA entry;
-    std::memset(&entry, 0, sizeof entry);
-    HANDLE search = FindFirstFileA(search_pattern.text, &entry);
-    if (search == INVALID_HANDLE_VALUE) {
-        error = GetLastError();
+    AnsiListing listing;
+    if (!begin_ansi_listing(listing, search_pattern.text)) {
+        error = listing.error;
         return false;
     }
     std::uint32_t itself = 0;
-    do {
-        const char* listed = name_of(entry);
+    while (const WIN32_FIND_DATAA* entry = next_ansi_entry(listing)) {
+        const char* listed = entry->cFileName;
         if (!windows_reads_as_same(listed, name))
             continue;
         if (names_are_equal(listed, name) && itself == 0) {
@@ -81,13 +75,9 @@ static bool count_twins(const PathBuffer& search_pattern, const char* name, std:
         }
         twins++;
         copy_into_path_buffer(twin, listed);
-    } while (FindNextFileA(search, &entry));
-    error = GetLastError();
-    FindClose(search);
-    if (!is_end_of_listing(error))
-        return false;
-    error = 0;
-    return itself == 1;
+    }
+    error = listing.error;
+    return error == 0 && itself == 1;
 }
 
 // What the chosen name addresses, asked of the file system: exactly one
@@ -176,25 +166,22 @@ bool select_data_subfolder(const PathBuffer& search_pattern, PathBuffer& best_na
     start_twin_watch(watch);
     clear_path_buffer(best_name);
 
-    WIN32_FIND_DATAA entry;
-    std::memset(&entry, 0, sizeof entry);
-    HANDLE search = FindFirstFileA(search_pattern.text, &entry);
-    if (search == INVALID_HANDLE_VALUE) {
-        DWORD error = GetLastError();
-        if (is_missing(error))
+    AnsiListing listing;
+    if (!begin_ansi_listing(listing, search_pattern.text)) {
+        if (is_missing(listing.error))
             return true;
-        report.listing_error = error;
+        report.listing_error = listing.error;
         return refuse(report, selection_listing_failed, best_name);
     }
     report.folder_listed = true;
 
-    do {
+    while (const WIN32_FIND_DATAA* entry = next_ansi_entry(listing)) {
         report.entries++;
-        const char* name = name_of(entry);
+        const char* name = entry->cFileName;
         // No name beginning with a dot is a candidate, or a twin of one.
         if (name[0] == '.')
             continue;
-        if (is_candidate(entry)) {
+        if (is_candidate(*entry)) {
             report.qualifying++;
             if (sorts_after(name, best)) {
                 if (best.name.text[0] != '\0' && !best.cut)
@@ -204,12 +191,10 @@ bool select_data_subfolder(const PathBuffer& search_pattern, PathBuffer& best_na
             }
         }
         watch_listed_name(watch, name, best.name.text);
-    } while (FindNextFileA(search, &entry));
+    }
     // Any end but the listing's own may hide the folder that sorts last.
-    DWORD error = GetLastError();
-    FindClose(search);
-    if (!is_end_of_listing(error)) {
-        report.listing_error = error;
+    if (listing.error != 0) {
+        report.listing_error = listing.error;
         return refuse(report, selection_listing_failed, best_name);
     }
 

@@ -2,7 +2,8 @@
 """Runs two commands in turn, ROUNDS times each, the first of each pair
 alternating, with PREPARE (a shell command) before every run, untimed.
 Prints, for each command, the median wall time and the median CPU time
-(user and system, from wait4) in milliseconds, then the median of the
+(user and system, from wait4) in milliseconds, their standard output on
+/dev/null, then the median of the
 rounds' ratios of the first to the second, wall and CPU. Taken side by side
 in this way, a change in the machine's load falls on both alike; the CPU
 time leaves out the time spent waiting for another process's turn.
@@ -18,7 +19,10 @@ import time
 
 def timed(argv):
     start = time.perf_counter_ns()
-    pid = os.posix_spawn(argv[0], argv, os.environ)
+    # Their output goes to /dev/null, so that a program's report costs its
+    # writes and nothing more.
+    pid = os.posix_spawn(argv[0], argv, os.environ,
+                         file_actions=[(os.POSIX_SPAWN_OPEN, 1, os.devnull, os.O_WRONLY, 0)])
     _, status, usage = os.wait4(pid, 0)
     wall = (time.perf_counter_ns() - start) / 1e6
     if os.waitstatus_to_exitcode(status) != 0:

@@ -1,7 +1,9 @@
 // The least a prune could do: list one folder once, keep the names of its
-// archives, remove all but the newest N. No look-ups, no name rules, no
-// fixed memory: the floor the prune program's whole run is measured against.
+// archives, remove all but the newest N, each relative to the folder's own
+// descriptor. No look-ups, no name rules, no fixed memory: the floor the
+// prune program's whole run is measured against.
 #include <dirent.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -24,11 +26,11 @@ int main(int argc, char** argv)
             std::strlen(entry->d_name) == 22)
             archives.push_back(entry->d_name);
     }
-    closedir(folder);
     std::sort(archives.begin(), archives.end());
     for (std::size_t i = 0; i + keep < archives.size(); i++) {
-        if (unlink((std::string(argv[1]) + "/" + archives[i]).c_str()) != 0)
+        if (unlinkat(dirfd(folder), archives[i].c_str(), 0) != 0)
             return 1;
     }
+    closedir(folder);
     return 0;
 }

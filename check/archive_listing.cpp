@@ -2,7 +2,9 @@
 
 #include <cstring>
 
+#include "common/ansi_listing.h"
 #include "common/archive_name.h"
+#include "common/exact_look_up.h"
 #include "archive/archive_paths.h"
 #include "archive/name_order.h"
 #include "platform/platform.h"
@@ -49,17 +51,14 @@ void list_archives(const ArchivePlan& plan, ArchiveListing& listing)
         return;
     listing.looked = true;
 
-    WIN32_FIND_DATAA entry;
-    HANDLE search = FindFirstFileA(pattern.text, &entry);
-    if (search == INVALID_HANDLE_VALUE) {
-        listing.error = GetLastError();
-        listing.complete = listing.error == ERROR_FILE_NOT_FOUND;
+    AnsiListing files;
+    if (!begin_ansi_listing(files, pattern.text)) {
+        listing.error = files.error;
+        listing.complete = is_missing(files.error);
         return;
     }
-    do
-        count_entry(pattern, entry, listing);
-    while (FindNextFileA(search, &entry));
-    listing.error = GetLastError();
-    listing.complete = listing.error == ERROR_NO_MORE_FILES;
-    FindClose(search);
+    while (const WIN32_FIND_DATAA* entry = next_ansi_entry(files))
+        count_entry(pattern, *entry, listing);
+    listing.error = files.error;
+    listing.complete = files.error == 0;
 }

@@ -37,6 +37,20 @@ bool read_archive_name(const char* name, LocalStamp& stamp)
            read_digits(name + 16, 2, stamp.minute) && is_calendar_stamp(stamp);
 }
 
+bool read_wide_archive_name(const WCHAR* name, std::size_t length, LocalStamp& stamp,
+                            char (&ansi)[archive_name_length + 1])
+{
+    if (length != archive_name_length)
+        return false;
+    for (std::size_t i = 0; i < length; i++) {
+        if (name[i] == 0 || name[i] >= 0x80)
+            return false;
+        ansi[i] = static_cast<char>(name[i]);
+    }
+    ansi[length] = '\0';
+    return read_archive_name(ansi, stamp);
+}
+
 std::uint64_t stamp_number(const LocalStamp& stamp)
 {
     return (

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "archive/path_buffer.h"
+#include "platform/platform.h"
 
 constexpr std::size_t archive_name_length = sizeof "user_YYYYMMDD_HHMM.mdb" - 1;
 
@@ -18,6 +19,12 @@ bool is_calendar_stamp(const LocalStamp& stamp);
 // "user_YYYYMMDD_HHMM.mdb" in lower case with a calendar moment; false for
 // every other name, look-alikes and other letter case among them.
 bool read_archive_name(const char* name, LocalStamp& stamp);
+
+// The same for a name of `length` wide characters (not terminated), as a
+// wide listing gives it: an archive's name is ASCII, so any other character
+// makes it none. `ansi` receives the name, for the report.
+bool read_wide_archive_name(const WCHAR* name, std::size_t length, LocalStamp& stamp,
+                            char (&ansi)[archive_name_length + 1]);
 
 // The stamp as one number, YYYYMMDDHHMM: archive names sort as their
 // numbers do, so that name order is time order.

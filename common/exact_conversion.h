@@ -11,4 +11,9 @@
 // or the bytes would not fit.
 int convert_exactly(UINT code_page, const WCHAR* wide, int length, char* narrow, int room);
 
+// The wide form of `ansi` (NUL-terminated, in the ANSI code page) in
+// `wide`, `room` characters with its NUL, that converts back to exactly
+// `ansi`. False when there is none, or it does not fit.
+bool to_wide_exactly(const char* ansi, WCHAR* wide, int room);
+
 #endif

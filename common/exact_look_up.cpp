@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "ansi_listing.h"
 #include "archive/name_order.h"
 
 bool is_missing(DWORD error)
@@ -18,20 +19,20 @@ const char* name_of(WIN32_FIND_DATAA& entry)
 ExactLookUp look_up_exactly(const PathBuffer& path, const char* name, DWORD& attributes,
                             DWORD& error)
 {
-    WIN32_FIND_DATAA entry;
-    std::memset(&entry, 0, sizeof entry);
-    HANDLE search = FindFirstFileA(path.text, &entry);
-    if (search == INVALID_HANDLE_VALUE) {
-        error = GetLastError();
+    AnsiListing look_up;
+    if (!begin_ansi_listing(look_up, path.text)) {
+        error = look_up.error;
         return is_missing(error) ? look_up_other : look_up_failed;
     }
-    const bool exact = names_are_equal(name_of(entry), name);
-    attributes = entry.dwFileAttributes;
-    const bool more = FindNextFileA(search, &entry) != FALSE;
-    error = more ? 0 : GetLastError();
-    FindClose(search);
-    if (!more && error != ERROR_NO_MORE_FILES)
+    const WIN32_FIND_DATAA* found = next_ansi_entry(look_up);
+    const bool exact = names_are_equal(found->cFileName, name);
+    attributes = found->dwFileAttributes;
+    const bool more = next_ansi_entry(look_up) != nullptr;
+    end_ansi_listing(look_up);
+    if (!more && look_up.error != 0) {
+        error = look_up.error;
         return look_up_failed;
+    }
     error = 0;
     return exact && !more ? look_up_exact : look_up_other;
 }

@@ -106,6 +106,15 @@ static constexpr OutcomeRow outcome_rows[] = {
      WORDS_OUTCOME_PRODUCT_FOLDER_UNLISTED, 0},
     {outcome_age_not_applied, "max_age_not_applied", outcome_changes_nothing,
      WORDS_OUTCOME_AGE_NOT_APPLIED, 0},
+    // Added since: an archive not confirmed (its name, where, the folder,
+    // the error), archives stamped later than now (how many, where, the
+    // folder) and a folder whose name has no exact ANSI form (its name).
+    {outcome_archive_unconfirmed, "archive_unconfirmed", outcome_fails,
+     WORDS_OUTCOME_ARCHIVE_UNCONFIRMED, 0},
+    {outcome_later_than_now, "later_than_now", outcome_changes_nothing,
+     WORDS_OUTCOME_LATER_THAN_NOW, 0},
+    {outcome_folder_no_ansi_form, "folder_no_ansi_form", outcome_changes_nothing,
+     WORDS_OUTCOME_FOLDER_NO_ANSI_FORM, 0},
 };
 
 constexpr std::size_t outcome_row_count = sizeof outcome_rows / sizeof outcome_rows[0];

@@ -62,6 +62,9 @@ enum ReportOutcome {
     outcome_folder_listing_stopped,
     outcome_product_folder_unlisted,
     outcome_age_not_applied,
+    outcome_archive_unconfirmed,
+    outcome_later_than_now,
+    outcome_folder_no_ansi_form,
     outcome_count
 };
 

@@ -44,6 +44,9 @@ static WORD chosen_language = english_words;
 // in, decided at its first line.
 static WORD redirected_language[2];
 static bool redirected_language_known[2];
+// Whether each stream is a console, once asked.
+static bool is_console[2];
+static bool console_known[2];
 
 void begin_output(bool english)
 {
@@ -52,6 +55,8 @@ void begin_output(bool english)
     chosen_language = chosen_words(english);
     redirected_language_known[standard_output] = false;
     redirected_language_known[standard_error] = false;
+    console_known[standard_output] = false;
+    console_known[standard_error] = false;
 }
 
 bool standard_output_lost(std::uint32_t& error)
@@ -311,8 +316,14 @@ static bool destination_of(OutputStream stream, Destination& destination)
         note_loss(stream, destination.handle == nullptr ? ERROR_INVALID_HANDLE : GetLastError());
         return false;
     }
-    DWORD mode = 0;
-    destination.console = GetConsoleMode(destination.handle, &mode) != FALSE;
+    // Asked once a run, at the stream's first line: the prune writes a line
+    // for every archive it removes.
+    if (!console_known[stream]) {
+        DWORD mode = 0;
+        is_console[stream] = GetConsoleMode(destination.handle, &mode) != FALSE;
+        console_known[stream] = true;
+    }
+    destination.console = is_console[stream];
     return true;
 }
 

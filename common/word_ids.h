@@ -104,29 +104,35 @@
 #define WORDS_OUTCOME_FOLDER_LISTING_STOPPED 78
 #define WORDS_OUTCOME_PRODUCT_FOLDER_UNLISTED 79
 #define WORDS_OUTCOME_AGE_NOT_APPLIED 80
+// %1 to %4 as for an archive's removal, %4 an error.
+#define WORDS_OUTCOME_ARCHIVE_UNCONFIRMED 81
+// %1 how many, %2 and %3 where.
+#define WORDS_OUTCOME_LATER_THAN_NOW 82
+// %1 the folder's name.
+#define WORDS_OUTCOME_FOLDER_NO_ANSI_FORM 83
 // The data subfolder line's note of a selection's outcome.
-#define WORDS_NOTE_SUBFOLDER_NAME_TOO_LONG 81
-#define WORDS_NOTE_SUBFOLDER_NAME_UNADDRESSABLE 82
-#define WORDS_NOTE_SUBFOLDER_NAME_AMBIGUOUS 83
-#define WORDS_NOTE_SUBFOLDER_NAME_MISADDRESSED 84
-#define WORDS_NOTE_LISTING_FAILED 85
-#define WORDS_NOTE_LOOK_UP_FAILED 86
+#define WORDS_NOTE_SUBFOLDER_NAME_TOO_LONG 84
+#define WORDS_NOTE_SUBFOLDER_NAME_UNADDRESSABLE 85
+#define WORDS_NOTE_SUBFOLDER_NAME_AMBIGUOUS 86
+#define WORDS_NOTE_SUBFOLDER_NAME_MISADDRESSED 87
+#define WORDS_NOTE_LISTING_FAILED 88
+#define WORDS_NOTE_LOOK_UP_FAILED 89
 
 // The prune's lines. %1 the outcome's words.
-#define WORDS_PRUNE_STOP 87
+#define WORDS_PRUNE_STOP 90
 // %1 the outcome's words, %2 the product folder's path.
-#define WORDS_PRUNE_NO_PRODUCT_FOLDER 88
+#define WORDS_PRUNE_NO_PRODUCT_FOLDER 91
 // Where an archive lies, before a folder's name (or none).
-#define WORDS_IN_FOLDER 89
-#define WORDS_IN_THE_PRODUCT_FOLDER 90
+#define WORDS_IN_FOLDER 92
+#define WORDS_IN_THE_PRODUCT_FOLDER 93
 // Which folder's listing, before a folder's name (or none).
-#define WORDS_FOLDER 91
+#define WORDS_FOLDER 94
 // %1 removed, %2 listed, %3 bytes, %4 PRUNE_FAILURES or nothing.
-#define WORDS_PRUNE_TOTALS 92
-#define WORDS_PRUNE_TOTALS_DRY_RUN 93
+#define WORDS_PRUNE_TOTALS 95
+#define WORDS_PRUNE_TOTALS_DRY_RUN 96
 // %5 how many.
-#define WORDS_PRUNE_FAILURES 94
+#define WORDS_PRUNE_FAILURES 97
 
-#define WORDS_COUNT 95
+#define WORDS_COUNT 98
 
 #endif

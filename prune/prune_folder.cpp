@@ -2,10 +2,10 @@
 
 #include <cstring>
 
+#include "common/exact_conversion.h"
 #include "common/archive_name.h"
-#include "archive/archive_paths.h"
-#include "common/exact_look_up.h"
 #include "archive/windows_names.h"
+#include "held_folder.h"
 #include "platform/platform.h"
 
 static bool is_folder(DWORD attributes)
@@ -19,12 +19,37 @@ static bool is_reparse_point(DWORD attributes)
 }
 
 // A listed entry that may be an archive: not a folder, not a link as far as
-// the listing tells, and named exactly as a run names one.
-static bool listed_archive(WIN32_FIND_DATAA& entry, LocalStamp& stamp)
+// the listing tells, and named exactly as a run names one. `name` receives
+// its name for the report.
+static bool listed_archive(const WideEntry& entry, LocalStamp& stamp,
+                           char (&name)[archive_name_length + 1])
 {
-    return !is_folder(entry.dwFileAttributes) && !is_reparse_point(entry.dwFileAttributes) &&
-           read_archive_name(name_of(entry), stamp);
+    return !is_folder(entry.attributes) && !is_reparse_point(entry.attributes) &&
+           read_wide_archive_name(entry.name.text, entry.name.length, stamp, name);
 }
+
+// One pass over a held folder's listing, and what it needs: the first of a
+// folder's two only collects the stamps of its archives, the second removes
+// what the first decided.
+// Stamps whose names, kept by a first listing, were found to be no archive:
+// the folder is listed again without them. A few suffice: each is an entry
+// named like one of the N newest archives that is none.
+struct RefusedStamps {
+    std::uint64_t stamps[64];
+    std::uint32_t count;
+};
+
+struct FolderPass {
+    PruneWalk* walk;
+    const HeldFolder* folder;
+    FolderLabel label;
+    const FolderRule* rule;   // null in the first pass
+    std::uint32_t from_later; // archives stamped later than now, in the first pass
+    const RefusedStamps* refused;
+    bool confirm_while_listing; // once the refused stamps fill their room
+};
+
+typedef void (*EntryVisitor)(FolderPass& pass, const WideEntry& entry);
 
 struct ListingEnd {
     bool complete;
@@ -32,270 +57,312 @@ struct ListingEnd {
     DWORD error; // the platform's, when not complete
 };
 
-// One pass over a folder's listing: the first only collects the stamps of
-// its archives (`rule` is null), the second removes what the first decided.
-struct FolderPass {
-    PruneWalk* walk;
-    const PathBuffer* pattern;
-    FolderLabel folder;
-    const FolderRule* rule;
-    bool subfolders; // the product folder's second pass also walks them
-};
-
-// Lists the folder to its end, each entry to the pass.
-static ListingEnd list_folder(const FolderPass& pass);
-
-// Whether `path`, looked up by itself, finds exactly the listed entry: one
-// entry, of the kind wanted, no reparse point, named byte for byte `name`.
-// Windows' look-up reads a name as the listing did not: a look-alike listed
-// as "user_20240101_0000.mdb" finds "USER_20240101_0000.MDB" beside it, and
-// a removal by the listed name would remove that.
-static ExactLookUp look_up_listed(const PathBuffer& path, const char* name, bool folder,
-                                  DWORD& error)
+// Lists the held folder to its end, each entry to `visit`. The product
+// folder's second listing is paused at each data folder while that folder
+// is pruned in a listing of its own: the data folders' names are not kept
+// to be pruned after it, as the memory a run takes does not grow with
+// them.
+static ListingEnd list_held_folder(FolderPass& pass, HeldListing& listing, EntryVisitor visit)
 {
-    DWORD attributes = 0;
-    const ExactLookUp found = look_up_exactly(path, name, attributes, error);
-    if (found == look_up_exact && (is_folder(attributes) != folder || is_reparse_point(attributes)))
-        return look_up_other;
-    return found;
+    begin_held_listing(listing, *pass.folder);
+    WideEntry entry;
+    while (next_held_entry(listing, entry))
+        visit(pass, entry);
+    return {listing.error == 0, listing.entries, listing.error};
 }
 
-enum ArchiveCheck { archive_confirmed, archive_not_confirmed, archive_unknown };
-
-// Whether `name`, listed in the folder, is an archive: its own look-up finds
-// exactly that entry, and its own attributes, asked of the name itself (the
-// host's look-up follows a link), show a plain file. `data` is filled when
-// confirmed, `error` when the answer is not known.
-static ArchiveCheck confirm_archive(const PathBuffer& path, const char* name,
-                                    WIN32_FILE_ATTRIBUTE_DATA& data, DWORD& error)
+// Whether a stamp is one the clock has not reached: a clock that was wrong
+// once, or another zone. Such an archive takes no place, or the archives
+// made from now on would go in its stead, this logon's among them; and it
+// never goes. With a clock that gives no date, every stamp counts.
+static bool is_later_than_now(const PruneWalk& walk, std::uint64_t stamp)
 {
-    switch (look_up_listed(path, name, false, error)) {
-    case look_up_exact:
-        break;
-    case look_up_other:
-        return archive_not_confirmed;
-    case look_up_failed:
-        return archive_unknown;
-    }
-    if (!GetFileAttributesExA(path.text, GetFileExInfoStandard, &data)) {
-        error = GetLastError();
-        return archive_unknown;
-    }
-    if (is_folder(data.dwFileAttributes) || is_reparse_point(data.dwFileAttributes))
-        return archive_not_confirmed;
-    return archive_confirmed;
+    return walk.clock_known && stamp > stamp_number(walk.now);
 }
 
-// One archive the rule lets go: confirmed again, then removed (or, in a dry
-// run, only said).
-//
-// Race: between the look-up and DeleteFileA another process of this account
-// could put a folder or link in the name's place; DeleteFileA removes no
-// folder, and a link it would remove is itself, never its target, on Windows.
-static void remove_archive(PruneWalk& walk, const PathBuffer& pattern, FolderLabel folder,
-                           const char* name)
+static bool is_refused(const RefusedStamps& refused, std::uint64_t stamp)
 {
-    PathBuffer path;
-    if (!compose_entry_path(pattern, name, path)) {
-        report_archive_path_too_long(folder, name);
-        walk.tally.failures++;
-        return;
+    for (std::uint32_t at = 0; at < refused.count; at++) {
+        if (refused.stamps[at] == stamp)
+            return true;
     }
-    WIN32_FILE_ATTRIBUTE_DATA data;
+    return false;
+}
+
+// Whether the entry of `name` in the held folder is an archive.
+static bool is_confirmed(const HeldFolder& folder, const WideName& name)
+{
+    OpenArchive archive;
     DWORD error = 0;
-    switch (confirm_archive(path, name, data, error)) {
-    case archive_confirmed:
-        break;
-    case archive_not_confirmed:
-        report_archive_misaddressed(folder, name);
-        return;
-    case archive_unknown:
-        report_removal_failed(folder, name, error);
-        walk.tally.failures++;
-        return;
-    }
-    // DeleteFileA refuses a read-only file: said alike by a dry run.
-    if ((data.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0) {
-        report_removal_failed(folder, name, ERROR_ACCESS_DENIED);
-        walk.tally.failures++;
-        return;
-    }
-    const std::uint64_t size =
-        static_cast<std::uint64_t>(data.nFileSizeHigh) << 32 | data.nFileSizeLow;
-    if (!walk.options.dry_run && !DeleteFileA(path.text)) {
-        report_removal_failed(folder, name, GetLastError());
-        walk.tally.failures++;
-        return;
-    }
-    report_removal(folder, name, size, walk.options.dry_run);
-    walk.tally.removed++;
-    walk.tally.bytes += size;
+    if (open_archive(folder, name, false, archive, error) != archive_confirmed)
+        return false;
+    close_archive(archive);
+    return true;
 }
 
-// The first listing keeps the stamp of a name listed as an archive's only
-// once the name is confirmed as one, when it would be kept at all: a link or
-// a look-alike among the N kept would let a real archive go. A name whose
-// look-up fails, or whose path would not fit, is kept: that only keeps more.
-static void note_archive(const FolderPass& pass, const char* name, const LocalStamp& stamp)
+// The first listing keeps the N greatest stamps of names listed as
+// archives', and those are confirmed once the listing has ended: an NTFS
+// folder lists in name order, so that every archive would enter the array
+// as it is listed, and confirming each then would cost a look for every
+// archive.
+static void note_archive(FolderPass& pass, const WideEntry& entry)
 {
+    LocalStamp stamp;
+    char name[archive_name_length + 1];
+    if (!listed_archive(entry, stamp, name))
+        return;
     NewestStamps& stamps = pass.walk->stamps;
     const std::uint64_t number = stamp_number(stamp);
-    if (!note_listed_stamp(stamps, number))
+    const bool would_keep = note_listed_stamp(stamps, number);
+    if (is_later_than_now(*pass.walk, number)) {
+        pass.from_later++;
         return;
-    PathBuffer path;
-    WIN32_FILE_ATTRIBUTE_DATA data;
-    DWORD error = 0;
-    if (compose_entry_path(*pass.pattern, name, path) &&
-        confirm_archive(path, name, data, error) == archive_not_confirmed)
+    }
+    if (!would_keep || is_refused(*pass.refused, number))
+        return;
+    if (pass.confirm_while_listing && !is_confirmed(*pass.folder, entry.name))
         return;
     keep_stamp(stamps, number);
 }
 
-// The first listing of a folder decides what goes from it.
-static bool decide(PruneWalk& walk, const PathBuffer& pattern, FolderRule& rule, ListingEnd& end)
+// The name of the archive `stamp` stands for: only names of exactly this
+// form are read as archives', so it is the name that was listed.
+static void archive_name_of(std::uint64_t stamp, WideName& name)
 {
-    begin_newest_stamps(walk.stamps, walk.options.keep);
-    end = list_folder({&walk, &pattern, {nullptr}, nullptr, false});
+    static const char form[] = "user_YYYYMMDD_HHMM.mdb";
+    static const int digit_at[] = {17, 16, 15, 14, 12, 11, 10, 9, 8, 7, 6, 5};
+    for (std::size_t at = 0; at < archive_name_length; at++)
+        name.text[at] = static_cast<WCHAR>(form[at]);
+    for (int at : digit_at) {
+        name.text[at] = static_cast<WCHAR>('0' + stamp % 10);
+        stamp /= 10;
+    }
+    name.text[archive_name_length] = 0;
+    name.length = archive_name_length;
+}
+
+// Confirms each stamp kept; false, with those that are not archives'
+// refused, when any is not. A link, a look-alike or an entry that cannot be
+// opened among the N kept would let a real archive go in its stead.
+static bool confirm_kept(const HeldFolder& folder, const NewestStamps& stamps,
+                         RefusedStamps& refused)
+{
+    bool all = true;
+    for (std::uint32_t at = 0; at < stamps.held; at++) {
+        WideName name;
+        archive_name_of(stamps.heap[at], name);
+        if (is_confirmed(folder, name))
+            continue;
+        all = false;
+        if (refused.count < sizeof refused.stamps / sizeof refused.stamps[0])
+            refused.stamps[refused.count++] = stamps.heap[at];
+    }
+    return all;
+}
+
+// The first listing of a folder decides what goes from it: listed again
+// without the stamps found to be no archive's, until every stamp kept is an
+// archive's; once the refused stamps fill their room, each is confirmed as
+// it is listed.
+static bool decide(PruneWalk& walk, const HeldFolder& folder, FolderLabel label,
+                   HeldListing& listing, FolderRule& rule, ListingEnd& end)
+{
+    RefusedStamps refused;
+    refused.count = 0;
+    FolderPass pass = {&walk, &folder, label, nullptr, 0, &refused, false};
+    for (;;) {
+        begin_newest_stamps(walk.stamps, walk.options.keep);
+        pass.from_later = 0;
+        pass.confirm_while_listing =
+            refused.count == sizeof refused.stamps / sizeof refused.stamps[0];
+        end = list_held_folder(pass, listing, note_archive);
+        if (!end.complete) {
+            walk.tally.archives_listed += walk.stamps.seen;
+            return false;
+        }
+        if (pass.confirm_while_listing || confirm_kept(folder, walk.stamps, refused))
+            break;
+    }
     walk.tally.archives_listed += walk.stamps.seen;
-    if (!end.complete)
-        return false;
-    rule = rule_of(walk.stamps, walk.by_age, walk.now, walk.options.max_age_days);
+    if (pass.from_later != 0)
+        report_later_than_now(label, pass.from_later);
+    rule = rule_of(walk.stamps, walk.by_age, walk.clock_known, walk.now, walk.options.max_age_days);
     return true;
 }
 
-static void prune_subfolder(PruneWalk& walk, const PathBuffer& product_pattern, const char* name)
+// One archive the rule lets go: opened and confirmed again, then removed
+// through the handle that confirmed it (or, in a dry run, only said). The
+// file removed is the one confirmed, whatever its name came to mean since.
+static void remove_archive(FolderPass& pass, const WideEntry& entry, const char* name)
 {
-    if (!is_addressable_name(name)) {
-        report_folder_passed_over(name, folder_unaddressable);
-        return;
-    }
-    PathBuffer path;
-    PathBuffer pattern;
-    // The longest archive name must fit below it too, or its archives could
-    // not be named: said once for the folder.
-    if (!compose_entry_path(product_pattern, name, path) ||
-        std::strlen(path.text) + 1 + archive_name_length >= sizeof path.text ||
-        !compose_search_pattern(path, pattern)) {
-        report_folder_passed_over(name, folder_path_too_long);
-        return;
-    }
+    PruneWalk& walk = *pass.walk;
+    OpenArchive archive;
     DWORD error = 0;
-    switch (look_up_listed(path, name, true, error)) {
-    case look_up_exact:
+    switch (open_archive(*pass.folder, entry.name, !walk.options.dry_run, archive, error)) {
+    case archive_confirmed:
         break;
-    case look_up_other:
-        report_folder_passed_over(name, folder_misaddressed);
+    case archive_not_confirmed:
+        report_archive_misaddressed(pass.label, name);
         return;
-    case look_up_failed:
-        report_folder_look_up_failed(name, error);
+    case archive_unknown:
+        report_archive_unconfirmed(pass.label, name, error);
         walk.tally.failures++;
         return;
     }
-    // The link itself, asked of its own name: the host's listing and look-up
-    // follow a link to a folder, as they follow a junction.
-    //
-    // Race: between this look and the last removal below it, another process
-    // of this account could put a junction or link in the folder's place.
-    // The listings and removals then go by the name through it, and archives
-    // of the folder it leads to go by the rule, each still confirmed as a
-    // plain file of exactly its name: nothing the account could not remove
-    // itself, and no other kind of file. The calls here take paths, not a
-    // folder held open, so the window cannot be closed, only named.
-    WIN32_FILE_ATTRIBUTE_DATA data;
-    if (!GetFileAttributesExA(path.text, GetFileExInfoStandard, &data)) {
-        report_folder_look_up_failed(name, GetLastError());
+    // Windows refuses to remove a read-only file: said alike by a dry run.
+    if (archive.read_only) {
+        close_archive(archive);
+        report_removal_failed(pass.label, name, ERROR_ACCESS_DENIED);
         walk.tally.failures++;
         return;
     }
-    if (is_reparse_point(data.dwFileAttributes) || !is_folder(data.dwFileAttributes)) {
-        report_folder_passed_over(name, is_reparse_point(data.dwFileAttributes)
-                                            ? folder_reparse_point
-                                            : folder_misaddressed);
-        return;
-    }
-    const FolderLabel folder = {name};
-    FolderRule rule;
-    ListingEnd end;
-    if (!decide(walk, pattern, rule, end)) {
-        report_listing_failed(folder, false, end.entries, end.error);
+    const std::uint64_t size = archive.size;
+    if (walk.options.dry_run) {
+        close_archive(archive);
+    } else if (!remove_open_archive(archive, error)) {
+        report_removal_failed(pass.label, name, error);
         walk.tally.failures++;
         return;
     }
-    if (rule.keep_from == 0 && !rule.by_age)
-        return;
-    end = list_folder({&walk, &pattern, folder, &rule, false});
-    if (!end.complete) {
-        report_listing_failed(folder, true, end.entries, end.error);
-        walk.tally.failures++;
-    }
+    report_removal(pass.label, name, size, walk.options.dry_run);
+    walk.tally.removed++;
+    walk.tally.bytes += size;
 }
 
 // The second listing of a folder removes what the first decided. An archive
 // made between the two (the tool at the same logon) is newer than every
 // stamp seen, and stays. Whether a listing shows an entry removed under it
 // is left open by both platforms: each removal confirms its entry first.
-static void act_on_entry(const FolderPass& pass, WIN32_FIND_DATAA& entry)
+static void remove_decided(FolderPass& pass, const WideEntry& entry)
 {
-    const char* name = name_of(entry);
-    if (name[0] == '.')
-        return;
-    if (is_folder(entry.dwFileAttributes)) {
-        if (!pass.subfolders)
-            return;
-        if (is_reparse_point(entry.dwFileAttributes)) {
-            report_folder_passed_over(name, folder_reparse_point);
-            return;
-        }
-        prune_subfolder(*pass.walk, *pass.pattern, name);
-        return;
-    }
     LocalStamp stamp;
-    if (listed_archive(entry, stamp) && is_to_remove(*pass.rule, stamp))
-        remove_archive(*pass.walk, *pass.pattern, pass.folder, name);
+    char name[archive_name_length + 1];
+    if (listed_archive(entry, stamp, name) && is_to_remove(*pass.rule, stamp))
+        remove_archive(pass, entry, name);
 }
 
-static ListingEnd list_folder(const FolderPass& pass)
+// Listings of the product folder and of the data folder pruned in it, each
+// with its own 64 KiB of entries: static, as a run needs one of each.
+static HeldListing product_listing;
+static HeldListing data_listing;
+
+// A data folder's name as a report shows it when it has no exact ANSI
+// form: the code page's default character in place of each it lacks.
+static void shown_name_of(const WideName& name, PathBuffer& shown)
 {
-    ListingEnd end = {false, 0, 0};
-    WIN32_FIND_DATAA entry;
-    std::memset(&entry, 0, sizeof entry);
-    HANDLE search = FindFirstFileA(pass.pattern->text, &entry);
-    if (search == INVALID_HANDLE_VALUE) {
-        end.error = GetLastError();
-        return end;
+    clear_path_buffer(shown);
+    const int room = static_cast<int>(sizeof shown.text - 1);
+    if (GetACP() == CP_UTF8 || WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, name.text, -1,
+                                                   shown.text, room, nullptr, nullptr) <= 0)
+        copy_into_path_buffer(shown, "?");
+}
+
+static void prune_data_folder(PruneWalk& walk, const HeldFolder& product, const WideEntry& entry)
+{
+    char ansi[4 * 256];
+    if (convert_exactly(CP_ACP, entry.name.text, -1, ansi, static_cast<int>(sizeof ansi)) <= 0) {
+        // The tool, which names folders in the ANSI code page, never acts
+        // there: the folder is no data folder of its.
+        PathBuffer shown;
+        shown_name_of(entry.name, shown);
+        report_folder_passed_over(shown.text, folder_no_ansi_form);
+        return;
     }
-    do {
-        end.entries++;
-        LocalStamp stamp;
-        if (pass.rule != nullptr)
-            act_on_entry(pass, entry);
-        else if (listed_archive(entry, stamp))
-            note_archive(pass, name_of(entry), stamp);
-    } while (FindNextFileA(search, &entry));
-    end.error = GetLastError();
-    FindClose(search);
-    end.complete = end.error == ERROR_NO_MORE_FILES;
-    if (end.complete)
-        end.error = 0;
-    return end;
-}
-
-ProductFolderEnd prune_product_folder(PruneWalk& walk, const PathBuffer& search_pattern,
-                                      std::uint32_t& entries, std::uint32_t& error)
-{
-    const FolderLabel product = {nullptr};
+    // A link or junction may lead anywhere.
+    if (is_reparse_point(entry.attributes)) {
+        report_folder_passed_over(ansi, folder_reparse_point);
+        return;
+    }
+    if (!is_addressable_name(ansi)) {
+        report_folder_passed_over(ansi, folder_unaddressable);
+        return;
+    }
+    // The longest archive name must fit below it too, or its archives could
+    // not be named: said once for the folder.
+    if (walk.product_path_length + 1 + std::strlen(ansi) + 1 + archive_name_length >=
+        path_buffer_size) {
+        report_folder_passed_over(ansi, folder_path_too_long);
+        return;
+    }
+    HeldFolder folder;
+    DWORD error = 0;
+    switch (hold_data_folder(product, entry.name, folder, error)) {
+    case hold_held:
+        break;
+    case hold_not_a_folder:
+        report_folder_passed_over(ansi, folder_reparse_point);
+        return;
+    case hold_missing:
+    case hold_misaddressed:
+        report_folder_passed_over(ansi, folder_misaddressed);
+        return;
+    case hold_failed:
+        report_folder_look_up_failed(ansi, error);
+        walk.tally.failures++;
+        return;
+    }
+    const FolderLabel label = {ansi};
     FolderRule rule;
     ListingEnd end;
-    if (!decide(walk, search_pattern, rule, end)) {
+    if (!decide(walk, folder, label, data_listing, rule, end)) {
+        report_listing_failed(label, false, end.entries, end.error);
+        walk.tally.failures++;
+    } else if (rule.keep_from != 0 || rule.by_age) {
+        FolderPass pass = {&walk, &folder, label, &rule, 0, nullptr, false};
+        end = list_held_folder(pass, data_listing, remove_decided);
+        if (!end.complete) {
+            report_listing_failed(label, true, end.entries, end.error);
+            walk.tally.failures++;
+        }
+    }
+    release_folder(folder);
+}
+
+// The product folder's second listing: its own archives, and each data
+// folder in turn.
+static void remove_decided_or_descend(FolderPass& pass, const WideEntry& entry)
+{
+    if (entry.name.text[0] == '.')
+        return;
+    if (is_folder(entry.attributes))
+        prune_data_folder(*pass.walk, *pass.folder, entry);
+    else
+        remove_decided(pass, entry);
+}
+
+ProductFolderEnd prune_product_folder(PruneWalk& walk, const PathBuffer& product_folder,
+                                      std::uint32_t& entries, std::uint32_t& error)
+{
+    entries = 0;
+    walk.product_path_length = std::strlen(product_folder.text);
+    HeldFolder product;
+    DWORD held_error = 0;
+    switch (hold_product_folder(product_folder, product, held_error)) {
+    case hold_held:
+        break;
+    case hold_missing:
+    case hold_not_a_folder:
+        return product_folder_missing;
+    case hold_misaddressed:
+    case hold_failed:
+        error = held_error;
+        return product_folder_unlisted;
+    }
+    const FolderLabel label = {nullptr};
+    FolderRule rule;
+    ListingEnd end;
+    if (!decide(walk, product, label, product_listing, rule, end)) {
         entries = end.entries;
         error = end.error;
-        return is_missing(end.error) && end.entries == 0 ? product_folder_missing
-                                                         : product_folder_unlisted;
+        release_folder(product);
+        return product_folder_unlisted;
     }
-    end = list_folder({&walk, &search_pattern, product, &rule, true});
+    FolderPass pass = {&walk, &product, label, &rule, 0, nullptr, false};
+    end = list_held_folder(pass, product_listing, remove_decided_or_descend);
     if (!end.complete) {
-        report_listing_failed(product, true, end.entries, end.error);
+        report_listing_failed(label, true, end.entries, end.error);
         walk.tally.failures++;
     }
+    release_folder(product);
     return product_folder_walked;
 }

@@ -1,7 +1,9 @@
-// The walk: the product folder and each qualifying data subfolder, each
-// listed once to decide and once more to remove.
+// The walk: the product folder and each qualifying data subfolder, each held
+// open while it is listed once to decide and once more to remove.
 #ifndef PRUNE_PRUNE_FOLDER_H
 #define PRUNE_PRUNE_FOLDER_H
+
+#include <cstddef>
 
 #include "archive/path_buffer.h"
 #include "prune_options.h"
@@ -12,8 +14,10 @@
 // array of kept stamps (each folder's, in turn) and the counts.
 struct PruneWalk {
     PruneOptions options;
-    bool by_age;
+    bool clock_known; // `now` is a calendar moment
+    bool by_age;      // --max-age given, and the clock known
     LocalStamp now;
+    std::size_t product_path_length; // in bytes of the ANSI code page
     NewestStamps stamps;
     PruneTally tally;
 };
@@ -21,15 +25,15 @@ struct PruneWalk {
 enum ProductFolderEnd {
     product_folder_walked,   // listed to its end, twice; failures below it are counted
     product_folder_missing,  // nothing to do
-    product_folder_unlisted, // the first listing failed: nothing removed anywhere
+    product_folder_unlisted, // not held, or its first listing failed: nothing removed anywhere
 };
 
-// Prunes the product folder that `search_pattern` ("...\Tessaquorin\*")
-// lists and its data subfolders. Nothing is removed before the product
-// folder's first listing has ended, and nothing in any folder before that
-// folder's own first listing has: a listing cut short may hide newer
-// archives. `entries` and `error` say how far a failed first listing came.
-ProductFolderEnd prune_product_folder(PruneWalk& walk, const PathBuffer& search_pattern,
+// Prunes the product folder at `product_folder` and its data subfolders.
+// Nothing is removed before the product folder's first listing has ended,
+// and nothing in any folder before that folder's own first listing has: a
+// listing cut short may hide newer archives. `entries` and `error` say how
+// far a failed first listing came.
+ProductFolderEnd prune_product_folder(PruneWalk& walk, const PathBuffer& product_folder,
                                       std::uint32_t& entries, std::uint32_t& error);
 
 #endif

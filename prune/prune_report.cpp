@@ -128,6 +128,17 @@ void report_archive_misaddressed(FolderLabel folder, const char* name)
     say_archive(outcome_archive_misaddressed, folder, name, 0);
 }
 
+void report_archive_unconfirmed(FolderLabel folder, const char* name, std::uint32_t error)
+{
+    say_archive(outcome_archive_unconfirmed, folder, name, error);
+}
+
+void report_later_than_now(FolderLabel folder, std::uint32_t count)
+{
+    say_outcome(outcome_later_than_now,
+                {decimal(count).text, place_words(folder), place_name(folder)});
+}
+
 static ReportOutcome passed_over_outcome(FolderPassedOver why)
 {
     switch (why) {
@@ -139,6 +150,8 @@ static ReportOutcome passed_over_outcome(FolderPassedOver why)
         break;
     case folder_path_too_long:
         return outcome_folder_path_too_long;
+    case folder_no_ansi_form:
+        return outcome_folder_no_ansi_form;
     }
     return outcome_folder_misaddressed;
 }

@@ -49,12 +49,18 @@ void report_removal(FolderLabel folder, const char* name, std::uint64_t size, bo
 void report_removal_failed(FolderLabel folder, const char* name, std::uint32_t error);
 void report_archive_path_too_long(FolderLabel folder, const char* name);
 void report_archive_misaddressed(FolderLabel folder, const char* name);
+// An entry named like an archive the rule lets go, which could not be
+// opened or asked what it is: it is not removed.
+void report_archive_unconfirmed(FolderLabel folder, const char* name, std::uint32_t error);
+// Archives stamped later than now in one folder: kept, and none of the N.
+void report_later_than_now(FolderLabel folder, std::uint32_t count);
 
 enum FolderPassedOver {
     folder_unaddressable, // Windows reads its name as another
     folder_reparse_point, // a link, junction or mount point: it may lead anywhere
     folder_misaddressed,  // looked up by its name, another entry or none
     folder_path_too_long, // its archives' paths would be longer than 127 bytes
+    folder_no_ansi_form,  // its name has no exact form in the ANSI code page
 };
 void report_folder_passed_over(const char* name, FolderPassedOver why);
 void report_folder_look_up_failed(const char* name, std::uint32_t error);

@@ -81,16 +81,19 @@ std::uint64_t calendar_minutes(const LocalStamp& stamp)
     return (days * 24 + stamp.hour) * 60 + stamp.minute;
 }
 
-FolderRule rule_of(const NewestStamps& stamps, bool by_age, const LocalStamp& now,
+FolderRule rule_of(const NewestStamps& stamps, bool by_age, bool clock_known, const LocalStamp& now,
                    std::uint32_t max_age_days)
 {
     FolderRule rule = {};
+    rule.clock_known = clock_known;
+    if (clock_known)
+        rule.now_stamp = stamp_number(now);
     // Only a full heap has a least kept stamp, and only names beyond it can
     // lie below it.
     rule.keep_from = stamps.held == stamps.keep && stamps.seen > stamps.held ? stamps.heap[0] : 0;
     rule.newest = stamps.newest;
-    rule.by_age = by_age;
-    if (by_age) {
+    rule.by_age = by_age && clock_known;
+    if (rule.by_age) {
         rule.now_minutes = calendar_minutes(now);
         rule.age_minutes = std::uint64_t{max_age_days} * 24 * 60;
     }
@@ -100,11 +103,13 @@ FolderRule rule_of(const NewestStamps& stamps, bool by_age, const LocalStamp& no
 bool is_to_remove(const FolderRule& rule, const LocalStamp& stamp)
 {
     const std::uint64_t number = stamp_number(stamp);
+    if (rule.clock_known && number > rule.now_stamp)
+        return false;
     if (number < rule.keep_from)
         return true;
     if (!rule.by_age || number >= rule.newest)
         return false;
-    // A stamp after now (a clock set back, another zone) is young.
-    const std::uint64_t at = calendar_minutes(stamp);
-    return at < rule.now_minutes && rule.now_minutes - at > rule.age_minutes;
+    // Not after now, as by_age needs the clock: the difference is no less
+    // than 0.
+    return rule.now_minutes - calendar_minutes(stamp) > rule.age_minutes;
 }

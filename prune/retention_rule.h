@@ -14,8 +14,9 @@ constexpr std::uint32_t keep_limit = 9999;
 constexpr std::uint32_t max_age_limit = 36500; // days, about a hundred years
 
 // The `keep` greatest stamps of confirmed archives, as a min-heap: the least
-// kept stamp is the first. Duplicates count one each (a look-alike lists
-// under a real archive's name), which only ever keeps more.
+// kept stamp is the first. Each is one archive's: a folder's wide listing
+// names each entry once, by its true name, and only an entry that opens as
+// a plain file of exactly that name is kept.
 struct NewestStamps {
     std::uint64_t heap[keep_limit];
     std::uint32_t keep;
@@ -37,15 +38,20 @@ void keep_stamp(NewestStamps& stamps, std::uint64_t stamp);
 struct FolderRule {
     std::uint64_t keep_from; // stamps below this go; 0 when nothing lies beyond the N kept
     std::uint64_t newest;    // stays whatever its age
+    bool clock_known;        // `now_stamp` is the local time now
+    std::uint64_t now_stamp; // as stamp_number reads a stamp
     bool by_age;
     std::uint64_t now_minutes; // the local time now, in minutes of the calendar
     std::uint64_t age_minutes; // older than this goes
 };
 
-// `now`, when by_age, is a calendar moment: the caller has refused others.
-FolderRule rule_of(const NewestStamps& stamps, bool by_age, const LocalStamp& now,
+// `now` is a calendar moment when `clock_known`, and by_age needs it: the
+// caller has refused others.
+FolderRule rule_of(const NewestStamps& stamps, bool by_age, bool clock_known, const LocalStamp& now,
                    std::uint32_t max_age_days);
 
+// A stamp the clock has not reached never goes; with a clock that gives no
+// date, every stamp is judged by the count alone.
 bool is_to_remove(const FolderRule& rule, const LocalStamp& stamp);
 
 // Minutes from 0001-01-01 00:00 to a calendar moment, as the proleptic

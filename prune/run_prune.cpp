@@ -20,15 +20,16 @@ static PruneStatus prune_archives()
         report_stop(plan);
         return prune_stopped;
     }
-    if (walk.options.max_age_days != 0) {
-        read_local_stamp(walk.now);
-        walk.by_age = is_calendar_stamp(walk.now);
-        if (!walk.by_age)
-            report_age_without_clock();
-    }
+    // The clock, read once for every folder: stamps it has not reached
+    // take no place, and the age rule counts from it.
+    read_local_stamp(walk.now);
+    walk.clock_known = is_calendar_stamp(walk.now);
+    walk.by_age = walk.options.max_age_days != 0 && walk.clock_known;
+    if (walk.options.max_age_days != 0 && !walk.clock_known)
+        report_age_without_clock();
     std::uint32_t entries = 0;
     std::uint32_t error = 0;
-    switch (prune_product_folder(walk, plan.search_pattern, entries, error)) {
+    switch (prune_product_folder(walk, plan.product_folder, entries, error)) {
     case product_folder_walked:
         break;
     case product_folder_missing:

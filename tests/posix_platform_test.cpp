@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 #include <pwd.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -291,7 +294,8 @@ TEST(PosixLocalTime, ReadsTheLocalWallClock)
     EXPECT_TRUE(matches);
 }
 
-std::set<std::string> listing(const std::string& pattern, std::set<std::string>* folders)
+std::set<std::string> listing(const std::string& pattern, std::set<std::string>* folders,
+                              std::set<std::string>* reparse_points)
 {
     std::set<std::string> names;
     WIN32_FIND_DATAA entry;
@@ -302,11 +306,31 @@ std::set<std::string> listing(const std::string& pattern, std::set<std::string>*
         names.insert(entry.cFileName);
         if ((entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
             folders->insert(entry.cFileName);
+        if ((entry.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0)
+            reparse_points->insert(entry.cFileName);
     } while (FindNextFileA(search, &entry));
     EXPECT_NE(FindClose(search), FALSE);
     return names;
 }
 
+// A FIFO and a socket, named `fifo` and `socket` in `folder`.
+void plant_special_files(const std::string& folder)
+{
+    ASSERT_EQ(mkfifo((folder + "/fifo").c_str(), 0600), 0);
+    const int listening = socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(listening, 0);
+    sockaddr_un address = {};
+    address.sun_family = AF_UNIX;
+    const std::string path = folder + "/socket";
+    ASSERT_LT(path.size(), sizeof address.sun_path);
+    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+    ASSERT_EQ(bind(listening, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    close(listening);
+}
+
+// Each entry's kind as Windows shows it: a link to a folder is a folder and
+// a reparse point, as a junction is; a link to a file, a FIFO and a socket
+// are reparse points, never plain files.
 TEST(PosixDirectorySearch, ListsEveryEntryWithItsFolderBit)
 {
     TempFolder temp;
@@ -314,11 +338,15 @@ TEST(PosixDirectorySearch, ListsEveryEntryWithItsFolderBit)
     write_file(temp.path + "/product/file", "x");
     ASSERT_EQ(symlink("folder", (temp.path + "/product/link").c_str()), 0);
     ASSERT_EQ(symlink("file", (temp.path + "/product/file-link").c_str()), 0);
+    plant_special_files(temp.path + "/product");
 
     std::set<std::string> folders;
-    std::set<std::string> names = listing(temp.path + "/product\\*", &folders);
-    EXPECT_EQ(names, (std::set<std::string>{".", "..", "folder", "file", "link", "file-link"}));
+    std::set<std::string> reparse_points;
+    std::set<std::string> names = listing(temp.path + "/product\\*", &folders, &reparse_points);
+    EXPECT_EQ(names, (std::set<std::string>{".", "..", "folder", "file", "link", "file-link",
+                                            "fifo", "socket"}));
     EXPECT_EQ(folders, (std::set<std::string>{".", "..", "folder", "link"}));
+    EXPECT_EQ(reparse_points, (std::set<std::string>{"link", "file-link", "fifo", "socket"}));
 }
 
 TEST(PosixDirectorySearch, FailsWhereThereIsNothingToList)
@@ -391,15 +419,22 @@ TEST(PosixDirectorySearch, LooksUpOneNameExactly)
     write_file(temp.path + "/product/file", "x");
     ASSERT_EQ(symlink("Folder", (temp.path + "/product/link").c_str()), 0);
     ASSERT_EQ(symlink("nowhere", (temp.path + "/product/dangling").c_str()), 0);
+    plant_special_files(temp.path + "/product");
     struct LookUp {
         const char* name;
         DWORD error; // 0: found
         DWORD attributes;
     };
+    const DWORD link_to_folder = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT;
     const LookUp cases[] = {
-        {"Folder", 0, FILE_ATTRIBUTE_DIRECTORY}, {"file", 0, FILE_ATTRIBUTE_NORMAL},
-        {"link", 0, FILE_ATTRIBUTE_DIRECTORY},   {"dangling", 0, FILE_ATTRIBUTE_NORMAL},
-        {"folder", ERROR_FILE_NOT_FOUND, 0},     {"absent", ERROR_FILE_NOT_FOUND, 0},
+        {"Folder", 0, FILE_ATTRIBUTE_DIRECTORY},
+        {"file", 0, FILE_ATTRIBUTE_NORMAL},
+        {"link", 0, link_to_folder},
+        {"dangling", 0, FILE_ATTRIBUTE_REPARSE_POINT},
+        {"fifo", 0, FILE_ATTRIBUTE_REPARSE_POINT},
+        {"socket", 0, FILE_ATTRIBUTE_REPARSE_POINT},
+        {"folder", ERROR_FILE_NOT_FOUND, 0},
+        {"absent", ERROR_FILE_NOT_FOUND, 0},
     };
     for (const LookUp& c : cases) {
         SCOPED_TRACE(c.name);
@@ -492,3 +527,128 @@ TEST(PosixStrings, Utf8AndUtf16ConvertBySurrogatePairs)
 }
 
 } // namespace
+
+namespace {
+
+std::u16string wide_of(const std::string& narrow)
+{
+    std::u16string wide;
+    for (char c : narrow)
+        wide += static_cast<char16_t>(static_cast<unsigned char>(c));
+    return wide;
+}
+
+std::string own_name_of(HANDLE handle)
+{
+    alignas(8) unsigned char answer[4096];
+    if (!GetFileInformationByHandleEx(handle, FileNameInfo, answer, sizeof answer))
+        return "";
+    const auto* name = reinterpret_cast<const FILE_NAME_INFO*>(answer);
+    std::string narrow;
+    for (DWORD i = 0; i < name->FileNameLength / 2; i++)
+        narrow += static_cast<char>(name->FileName[i]);
+    return narrow;
+}
+
+} // namespace
+
+// Windows refuses to rename a folder held open without sharing delete; the
+// host does not, so a path through a held folder leads into the folder held,
+// wherever it went, and what is removed through a handle is the entry opened.
+TEST(PosixFileHandles, APathThroughAHeldFolderLeadsIntoTheFolderHeld)
+{
+    TempFolder temp;
+    const std::string held_path = temp.path + "/held";
+    plant_file(held_path + "/file", "held");
+    const std::u16string folder_name = wide_of(temp.path + "\\held");
+    HANDLE folder = CreateFileW(folder_name.c_str(), FILE_LIST_DIRECTORY | FILE_READ_ATTRIBUTES,
+                                FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                                FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    ASSERT_NE(folder, INVALID_HANDLE_VALUE);
+    ASSERT_EQ(rename(held_path.c_str(), (temp.path + "/moved").c_str()), 0);
+    plant_file(held_path + "/file", "in its place");
+
+    const std::u16string file_name = wide_of(temp.path + "\\held\\file");
+    HANDLE file = CreateFileW(file_name.c_str(), DELETE | FILE_READ_ATTRIBUTES,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                              OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    BY_HANDLE_FILE_INFORMATION information;
+    ASSERT_NE(GetFileInformationByHandle(file, &information), FALSE);
+    EXPECT_EQ(information.dwFileAttributes, FILE_ATTRIBUTE_NORMAL);
+    EXPECT_EQ(information.nFileSizeLow, 4u);
+    std::string expected = temp.path + "/moved/file";
+    for (char& c : expected)
+        c = c == '/' ? '\\' : c;
+    EXPECT_EQ(own_name_of(file), expected);
+    FILE_DISPOSITION_INFO disposition = {TRUE};
+    EXPECT_NE(
+        SetFileInformationByHandle(file, FileDispositionInfo, &disposition, sizeof disposition),
+        FALSE);
+    EXPECT_NE(CloseHandle(file), FALSE);
+    EXPECT_FALSE(exists(temp.path + "/moved/file"));
+    EXPECT_EQ(read_file(held_path + "/file"), "in its place");
+
+    // Its listing is the held folder's, from the first entry each time.
+    alignas(8) unsigned char entries[4096];
+    for (int listing = 0; listing < 2; listing++) {
+        ASSERT_NE(GetFileInformationByHandleEx(folder, FileIdBothDirectoryRestartInfo, entries,
+                                               sizeof entries),
+                  FALSE);
+        std::set<std::string> names;
+        for (std::size_t at = 0;;) {
+            const auto* entry = reinterpret_cast<const FILE_ID_BOTH_DIR_INFO*>(entries + at);
+            std::string name;
+            for (DWORD i = 0; i < entry->FileNameLength / 2; i++)
+                name += static_cast<char>(entry->FileName[i]);
+            names.insert(name);
+            if (entry->NextEntryOffset == 0)
+                break;
+            at += entry->NextEntryOffset;
+        }
+        EXPECT_EQ(names, (std::set<std::string>{".", ".."}));
+        EXPECT_EQ(
+            GetFileInformationByHandleEx(folder, FileIdBothDirectoryInfo, entries, sizeof entries),
+            FALSE);
+        EXPECT_EQ(GetLastError(), ERROR_NO_MORE_FILES);
+    }
+    EXPECT_NE(CloseHandle(folder), FALSE);
+}
+
+// A removal through a handle removes only the entry opened: a name that
+// has come to lead elsewhere, and a read-only file, are refused.
+TEST(PosixFileHandles, ARemovalThroughAHandleRemovesOnlyTheEntryOpened)
+{
+    TempFolder temp;
+    plant_file(temp.path + "/swapped", "opened");
+    plant_file(temp.path + "/read-only", "kept");
+    ASSERT_EQ(chmod((temp.path + "/read-only").c_str(), 0444), 0);
+    struct RemovalCase {
+        const char* name;
+        bool swap_after_opening;
+        DWORD error;
+    };
+    const RemovalCase cases[] = {
+        {"swapped", true, ERROR_FILE_NOT_FOUND},
+        {"read-only", false, ERROR_ACCESS_DENIED},
+    };
+    for (const RemovalCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::u16string path = wide_of(temp.path + "\\" + c.name);
+        HANDLE file = CreateFileW(path.c_str(), DELETE | FILE_READ_ATTRIBUTES,
+                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                  OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+        ASSERT_NE(file, INVALID_HANDLE_VALUE);
+        if (c.swap_after_opening) {
+            ASSERT_EQ(rename((temp.path + "/" + c.name).c_str(), (temp.path + "/away").c_str()), 0);
+            plant_file(temp.path + "/" + c.name, "another");
+        }
+        FILE_DISPOSITION_INFO disposition = {TRUE};
+        EXPECT_EQ(
+            SetFileInformationByHandle(file, FileDispositionInfo, &disposition, sizeof disposition),
+            FALSE);
+        EXPECT_EQ(GetLastError(), c.error);
+        EXPECT_NE(CloseHandle(file), FALSE);
+        EXPECT_TRUE(exists(temp.path + "/" + c.name));
+    }
+}

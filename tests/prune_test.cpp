@@ -5,22 +5,28 @@
 #include <fcntl.h>
 #include <dlfcn.h>
 #include <gtest/gtest.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <climits>
-#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <map>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "check_capture.h"
 #include "fake_identity.h"
+#include "archive/run_archive.h"
 #include "json_report.h"
+#include "prune/retention_rule.h"
 #include "prune/run_prune.h"
 #include "prune_lines.h"
 #include "temp_folder.h"
@@ -96,14 +102,46 @@ int windowless_prune(int argc, const char* const* argv)
     return run_prune(argc, argv, prune_windowless);
 }
 
+bool ends_with(const std::string& text, const std::string& end)
+{
+    return text.size() >= end.size() &&
+           text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+// A FIFO, or a socket bound and left, at `path`: bound at a short path and
+// moved, as a socket's path has room for 107 bytes.
+void plant_special_file(const std::string& path, bool fifo)
+{
+    make_folders(path.substr(0, path.rfind('/')));
+    if (fifo) {
+        ASSERT_EQ(mkfifo(path.c_str(), 0600), 0) << path;
+        return;
+    }
+    TempFolder near;
+    const std::string bound = near.path + "/s";
+    const int listening = socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(listening, 0);
+    sockaddr_un address = {};
+    address.sun_family = AF_UNIX;
+    ASSERT_LT(bound.size(), sizeof address.sun_path) << bound;
+    std::memcpy(address.sun_path, bound.c_str(), bound.size() + 1);
+    EXPECT_EQ(bind(listening, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    close(listening);
+    EXPECT_EQ(rename(bound.c_str(), path.c_str()), 0) << path;
+}
+
 // Below the product folder: "a/b" a file holding its own path, "a/" a
-// folder, "a -> t" a symbolic link, "!a" a read-only file.
+// folder, "a -> t" a symbolic link, "!a" a read-only file, "a (fifo)" a
+// FIFO and "a (socket)" a socket.
 void plant_layout(const std::string& root, const std::vector<std::string>& entries)
 {
     make_folders(root);
     for (const std::string& entry : entries) {
         std::size_t arrow = entry.find(" -> ");
-        if (arrow != std::string::npos) {
+        if (ends_with(entry, " (fifo)") || ends_with(entry, " (socket)")) {
+            plant_special_file(root + entry.substr(0, entry.rfind(" (")),
+                               ends_with(entry, " (fifo)"));
+        } else if (arrow != std::string::npos) {
             ASSERT_EQ(
                 symlink(entry.substr(arrow + 4).c_str(), (root + entry.substr(0, arrow)).c_str()),
                 0);
@@ -257,14 +295,15 @@ TEST(Prune, KeepsTheNewestOfEachFolderAndRemovesNothingElse)
           "1001/user_20240101_0001.mdb", "user_20220101_0000.mdb"},
          {},
          0},
-        {"--max-age: older than 30 days goes, the newest stays whatever its age",
+        {"--max-age: older than 30 days goes, the newest stays whatever its age; a stamp later "
+         "than now is never the newest",
          joined({archives_in("1001/",
                              {"20240301_0000", "20240206_0905", "20240206_0904", "20230101_0000"}),
                  archives_in("1002/", {"20200101_0000", "20210101_0000"}),
-                 archives_in("1003/", {"20250101_0000", "20200101_0000"})}),
+                 archives_in("1003/", {"20250101_0000", "20200101_0000", "20190101_0000"})}),
          {"--max-age", "30", "--keep", "10"},
          {"1001/user_20240206_0904.mdb", "1001/user_20230101_0000.mdb",
-          "1002/user_20200101_0000.mdb", "1003/user_20200101_0000.mdb"},
+          "1002/user_20200101_0000.mdb", "1003/user_20190101_0000.mdb"},
          {},
          0},
         {"names that only look like archives, a folder and a link named like one, folders "
@@ -286,6 +325,30 @@ TEST(Prune, KeepsTheNewestOfEachFolderAndRemovesNothingElse)
           "1002/user_20250101_0000.mdb -> ../target.mdb"},
          {"--keep", "10", "--max-age", "30"},
          {"1002/user_20190101_0000.mdb"},
+         {},
+         0},
+        {"a FIFO and a socket named like newer archives are no archives: they take none of the "
+         "N places, and one named like an older archive is never removed",
+         {"1002/user_20240101_0000.mdb", "1002/user_20230101_0000.mdb",
+          "1002/user_20240301_0000.mdb (fifo)", "1002/user_20240302_0000.mdb (socket)",
+          "1002/user_20200101_0000.mdb (fifo)"},
+         {"--keep", "1"},
+         {"1002/user_20230101_0000.mdb"},
+         {},
+         0},
+        {"an archive stamped later than now takes none of the N places and never goes",
+         {"1002/user_20991231_2359.mdb", "1002/user_20240307_0905.mdb",
+          "1002/user_20240101_0000.mdb", "user_20250101_0000.mdb", "user_20240101_0000.mdb"},
+         {"--keep", "1"},
+         {"1002/user_20240101_0000.mdb"},
+         {},
+         0},
+        {"under --max-age too: two stamps later than now stay, and neither is the newest that "
+         "stays whatever its age",
+         {"1002/user_20991231_2359.mdb", "1002/user_20980101_0000.mdb",
+          "1002/user_20240101_0000.mdb", "1002/user_20230101_0000.mdb"},
+         {"--keep", "10", "--max-age", "30"},
+         {"1002/user_20230101_0000.mdb"},
          {},
          0},
         {"a read-only archive is said, the others go",
@@ -328,13 +391,110 @@ TEST(Prune, SaysWhatItPassesOverOneLineEach)
         "folder passed over: 9999 (a link or other reparse point, which may lead anywhere)\n",
         "folder passed over: 1003. (Windows reads this name as another name or path)\n",
         "folder passed over: a\\x0ab (Windows reads this name as another name or path)\n",
-        "passed over: user_20230101_0000.mdb in folder 1002 (looked up by this name, it finds "
-        "another entry, a link or none)\n",
-        "removed 0 of 2 archives, 0 bytes freed\n",
+        // The link named like an archive is listed as a reparse point, as
+        // Windows lists one: no archive, and not counted.
+        "removed 0 of 1 archives, 0 bytes freed\n",
     };
     for (const std::string& line : expected)
         EXPECT_NE(run.out.find(line), std::string::npos) << line << "in\n" << run.out;
-    EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 5) << run.out;
+    EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 4) << run.out;
+}
+
+// A product folder that is a link (a junction, where a user moved the
+// application's data to another drive) is followed by the tool, and so by
+// the prune: both act in the folder it leads to, and the link stays.
+TEST(Prune, AProductFolderThatIsALinkIsPrunedWhereTheToolWorks)
+{
+    TempFolder temp;
+    reset_fake_identity(temp.path);
+    const std::string orvel = temp.path + "/alice/Application Data/Orvel";
+    plant_layout(orvel + "/Elsewhere/",
+                 joined({archives_in("1002/", {"20240101_0000", "20230101_0000"}),
+                         {"1002/user.mdb", "user_20220101_0000.mdb", "user_20210101_0000.mdb"}}));
+    ASSERT_EQ(symlink("Elsewhere", (orvel + "/Tessaquorin").c_str()), 0);
+    const Tree before = snapshot_tree(temp.path);
+    Outcome run = run_entry_captured(console_prune, "archive-user-db-prune", {"--keep", "1"});
+    EXPECT_EQ(run.status, 0) << run.out;
+    EXPECT_EQ(named_by(run.out, "removed: "),
+              (std::set<std::string>{"1002/user_20230101_0000.mdb", "user_20210101_0000.mdb"}))
+        << run.out;
+    Tree expected = before;
+    for (const char* gone :
+         {"Elsewhere/1002/user_20230101_0000.mdb", "Elsewhere/user_20210101_0000.mdb"})
+        EXPECT_EQ(expected.erase(std::string("alice/Application Data/Orvel/") + gone), 1u) << gone;
+    EXPECT_EQ(snapshot_tree(temp.path), expected);
+
+    EXPECT_EQ(run_archive(), 0);
+    const Tree archived = snapshot_tree(temp.path);
+    EXPECT_EQ(archived.count("alice/Application Data/Orvel/Elsewhere/1002/user.mdb"), 0u);
+    EXPECT_EQ(archived.at("alice/Application Data/Orvel/Elsewhere/1002/user_20240307_0905.mdb"),
+              "1002/user.mdb");
+    EXPECT_EQ(archived.at("alice/Application Data/Orvel/Tessaquorin"), "-> Elsewhere");
+}
+
+// Another process swapping two of the product folder's entries in a loop
+// (renameat2 with RENAME_EXCHANGE) while the prune runs, a bounded number
+// of runs: each folder is held for the whole of its pruning, so the rule
+// decided from one folder's listing is applied to that folder only, and
+// never through a link swapped in. Every file names its planted path in
+// its bytes, wherever the swaps leave it.
+TEST(Prune, FoldersSwappedWhileItRunsLoseOnlyWhatTheirOwnRuleLets)
+{
+    struct SwapCase {
+        const char* what;
+        const char* first;
+        const char* second;
+    };
+    const SwapCase cases[] = {
+        {"two data folders swapped", "1002", "1003"},
+        {"a link to another user's data folder swapped in", "1003", "spare"},
+    };
+    std::vector<std::string> older;
+    for (int day = 1; day <= 29; day++)
+        older.push_back("1002/user_202401" + std::string(day < 10 ? "0" : "") +
+                        std::to_string(day) + "_0000.mdb");
+    for (const SwapCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder temp;
+        reset_fake_identity(temp.path);
+        const std::string root = temp.path + "/" + product + "/";
+        const std::string other = temp.path + "/bob/Tessaquorin/1002/";
+        for (int run = 0; run < 100; run++) {
+            spawn_command({"/bin/rm", "-rf", root, other});
+            plant_layout(root, joined({older,
+                                       {"1002/user_20240130_0000.mdb",
+                                        "1003/user_20200101_0000.mdb", "spare -> " + other}}));
+            plant_layout(other, {"user_20200101_0000.mdb", "user_20190101_0000.mdb"});
+            const Tree before = snapshot_tree(temp.path);
+            std::atomic<bool> swapping(true);
+            std::thread swapper([&] {
+                const std::string a = root + c.first;
+                const std::string b = root + c.second;
+                while (swapping.load())
+                    renameat2(AT_FDCWD, a.c_str(), AT_FDCWD, b.c_str(), RENAME_EXCHANGE);
+            });
+            Outcome ran =
+                run_entry_captured(console_prune, "archive-user-db-prune", {"--keep", "1"});
+            swapping.store(false);
+            swapper.join();
+            std::set<std::string> survivors;
+            for (const auto& entry : snapshot_tree(temp.path)) {
+                if (entry.second.compare(0, 3, "-> ") != 0 && !entry.second.empty())
+                    survivors.insert(entry.second);
+            }
+            std::size_t removed = 0;
+            for (const auto& entry : before) {
+                if (entry.second.compare(0, 3, "-> ") == 0 || entry.second.empty() ||
+                    survivors.count(entry.second) != 0)
+                    continue;
+                removed++;
+                ASSERT_NE(std::find(older.begin(), older.end(), entry.second), older.end())
+                    << "run " << run << ": removed beyond the rule: " << entry.second << "\n"
+                    << ran.out;
+            }
+            EXPECT_EQ(named_by(ran.out, "removed: ").size(), removed) << ran.out;
+        }
+    }
 }
 
 // An archive's path is at most 127 bytes: a folder whose archives would not
@@ -534,6 +694,70 @@ TEST(Prune, StopsWithNothingRemovedInTheChecksWordsWithoutAnExactIdentity)
         EXPECT_EQ(run.out, "stopped, nothing removed: " + words + "\n");
         EXPECT_EQ(run.err, "");
         EXPECT_EQ(snapshot_tree(temp.path), before);
+    }
+}
+
+// Minutes between two calendar moments, across the ends of months of each
+// length, of years, and of February in leap years and in years that are not
+// (a century is one only when divisible by 400).
+TEST(Prune, CountsMinutesAcrossMonthAndYearEnds)
+{
+    struct Span {
+        LocalStamp from;
+        LocalStamp to;
+        std::uint64_t minutes;
+    };
+    const Span spans[] = {
+        {{2024, 12, 31, 23, 59}, {2025, 1, 1, 0, 0}, 1},
+        {{2024, 1, 31, 23, 59}, {2024, 2, 1, 0, 0}, 1},
+        {{2024, 4, 30, 23, 59}, {2024, 5, 1, 0, 0}, 1},
+        {{2024, 2, 28, 0, 0}, {2024, 3, 1, 0, 0}, 2 * 24 * 60},
+        {{2023, 2, 28, 0, 0}, {2023, 3, 1, 0, 0}, 24 * 60},
+        {{2000, 2, 28, 0, 0}, {2000, 3, 1, 0, 0}, 2 * 24 * 60},
+        {{2100, 2, 28, 0, 0}, {2100, 3, 1, 0, 0}, 24 * 60},
+        {{2024, 1, 1, 0, 0}, {2025, 1, 1, 0, 0}, 366 * 24 * 60},
+        {{2025, 1, 1, 0, 0}, {2026, 1, 1, 0, 0}, 365 * 24 * 60},
+        {{2024, 11, 30, 12, 0}, {2024, 12, 30, 12, 0}, 30 * 24 * 60},
+        {{2024, 7, 31, 0, 0}, {2024, 8, 31, 0, 0}, 31 * 24 * 60},
+    };
+    for (const Span& span : spans) {
+        SCOPED_TRACE(std::to_string(span.from.year) + "-" + std::to_string(span.from.month) + "-" +
+                     std::to_string(span.from.day));
+        EXPECT_EQ(calendar_minutes(span.to) - calendar_minutes(span.from), span.minutes);
+    }
+}
+
+// The age rule at its boundary minute where the days it counts back cross
+// a year's end and a month of 30 days: exactly DAYS old stays, a minute
+// more goes.
+TEST(Prune, TheAgeRuleCountsBackAcrossMonthAndYearEnds)
+{
+    struct AgeCase {
+        SYSTEMTIME now;
+        const char* max_age;
+        std::vector<std::string> stamps;
+        std::set<std::string> removed;
+    };
+    const AgeCase cases[] = {
+        {{2025, 1, 3, 1, 0, 10, 0, 0},
+         "1",
+         {"20250101_0000", "20241231_0010", "20241231_0009"},
+         {"1002/user_20241231_0009.mdb"}},
+        {{2024, 5, 3, 1, 0, 0, 0, 0},
+         "30",
+         {"20240430_0000", "20240401_0000", "20240331_2359"},
+         {"1002/user_20240331_2359.mdb"}},
+    };
+    for (const AgeCase& c : cases) {
+        SCOPED_TRACE(c.max_age);
+        TempFolder temp;
+        reset_fake_identity(temp.path);
+        fake_identity.now = c.now;
+        plant_layout(temp.path + "/" + product + "/", archives_in("1002/", c.stamps));
+        Outcome run = run_entry_captured(console_prune, "archive-user-db-prune",
+                                         {"--keep", "10", "--max-age", c.max_age});
+        EXPECT_EQ(run.status, 0) << run.out;
+        EXPECT_EQ(named_by(run.out, "removed: "), c.removed) << run.out;
     }
 }
 

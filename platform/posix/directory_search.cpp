@@ -1,7 +1,8 @@
 // Directory search over the getdents64 records themselves, read 64 KiB at a
 // time: readdir(3) would copy the same records through a smaller buffer and
-// take a lock for each entry. Like Windows, it delivers "." and ".."; a
-// symbolic link to a folder counts as a folder, as a junction does.
+// take a lock for each entry. Like Windows, it delivers "." and ".."; each
+// entry's kind is what Windows would show (entry_kind.h): a symbolic link to
+// a folder is a folder and a reparse point, as a junction is.
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -13,44 +14,12 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "entry_kind.h"
 #include "host_path.h"
 #include "last_error.h"
 #include "posix_platform.h"
 
 static_assert(NAME_MAX < MAX_PATH, "every directory entry's name fits in a search entry");
-
-// A dangling link, a link loop or an entry gone since it was listed is no
-// folder. Any other failure (a link into a folder the account cannot search,
-// an I/O error, no memory) leaves the entry unknown, and the listing cannot
-// go on: the folder that sorts last may be that one.
-static bool is_no_folder(int error)
-{
-    return error == ENOENT || error == ENOTDIR || error == ELOOP;
-}
-
-// The listing's own type where it tells; a link, or a file system that
-// gives no types, asks for the entry's status, following links as a
-// junction is followed.
-static bool attributes_of(int folder, const char* name, unsigned char type, DWORD& attributes)
-{
-    attributes = FILE_ATTRIBUTE_NORMAL;
-    if (type == DT_DIR) {
-        attributes = FILE_ATTRIBUTE_DIRECTORY;
-        return true;
-    }
-    if (type != DT_UNKNOWN && type != DT_LNK)
-        return true;
-    struct stat status;
-    if (fstatat(folder, name, &status, 0) != 0) {
-        if (is_no_folder(errno))
-            return true;
-        set_last_error_from_errno(errno);
-        return false;
-    }
-    if (S_ISDIR(status.st_mode))
-        attributes = FILE_ATTRIBUTE_DIRECTORY;
-    return true;
-}
 
 // One listing in progress: the folder, and the records of its last read
 // that are not yet delivered. On the heap, as Windows keeps its own.
@@ -95,7 +64,8 @@ static bool deliver_next(Listing& listing, WIN32_FIND_DATAA* entry)
     if (room > sizeof entry->cFileName)
         room = sizeof entry->cFileName;
     std::memcpy(entry->cFileName, found->d_name, room);
-    return attributes_of(listing.folder, found->d_name, found->d_type, entry->dwFileAttributes);
+    return attributes_of_entry(listing.folder, found->d_name, found->d_type,
+                               entry->dwFileAttributes);
 }
 
 static void close_listing(Listing* listing)
@@ -146,10 +116,7 @@ static HANDLE look_up(const char* path, WIN32_FIND_DATAA* entry)
     }
     std::memset(entry, 0, sizeof *entry);
     std::memcpy(entry->cFileName, name, length);
-    unsigned char type = S_ISDIR(status.st_mode)   ? DT_DIR
-                         : S_ISLNK(status.st_mode) ? DT_LNK
-                                                   : DT_REG;
-    if (!attributes_of(AT_FDCWD, path, type, entry->dwFileAttributes))
+    if (!attributes_of_looked_up(AT_FDCWD, path, status, entry->dwFileAttributes))
         return INVALID_HANDLE_VALUE;
     return &one_name_search;
 }

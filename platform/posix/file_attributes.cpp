@@ -12,6 +12,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "entry_kind.h"
+#include "file_handles.h"
 #include "host_path.h"
 #include "last_error.h"
 #include "posix_platform.h"
@@ -43,11 +45,8 @@ BOOL GetFileAttributesExA(const char* path, GET_FILEEX_INFO_LEVELS level, void* 
     WIN32_FILE_ATTRIBUTE_DATA* data = static_cast<WIN32_FILE_ATTRIBUTE_DATA*>(information);
     const std::uint64_t size =
         S_ISREG(status.st_mode) ? static_cast<std::uint64_t>(status.st_size) : 0;
-    data->dwFileAttributes = S_ISDIR(status.st_mode)   ? FILE_ATTRIBUTE_DIRECTORY
-                             : S_ISLNK(status.st_mode) ? FILE_ATTRIBUTE_REPARSE_POINT
-                             : S_ISREG(status.st_mode) && (status.st_mode & S_IWUSR) == 0
-                                 ? FILE_ATTRIBUTE_READONLY
-                                 : FILE_ATTRIBUTE_NORMAL;
+    if (!attributes_of_looked_up(AT_FDCWD, host, status, data->dwFileAttributes))
+        return FALSE;
     data->nFileSizeHigh = static_cast<DWORD>(size >> 32);
     data->nFileSizeLow = static_cast<DWORD>(size & 0xFFFFFFFFu);
     return TRUE;
@@ -191,6 +190,8 @@ HANDLE CreateFileA(const char* path, DWORD access, DWORD, SECURITY_ATTRIBUTES*, 
 
 BOOL CloseHandle(HANDLE handle)
 {
+    if (close_open_entry(handle))
+        return TRUE;
     int descriptor = static_cast<int>(reinterpret_cast<std::intptr_t>(handle));
     if (handle == INVALID_HANDLE_VALUE || close(descriptor) != 0) {
         SetLastError(ERROR_INVALID_HANDLE);

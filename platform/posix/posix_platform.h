@@ -179,6 +179,78 @@ HANDLE CreateFileA(const char* path, DWORD access, DWORD share, SECURITY_ATTRIBU
                    DWORD disposition, DWORD flags, HANDLE template_file);
 BOOL CloseHandle(HANDLE handle);
 
+// What the prune program asks of files and folders it holds open: the
+// entry itself opened by its wide path (OPEN_EXISTING; with
+// FILE_FLAG_OPEN_REPARSE_POINT a link is opened as itself, never followed;
+// a folder only with FILE_FLAG_BACKUP_SEMANTICS), its attributes (as a
+// listing gives them, entry_kind.h) and size, the listing of a folder held
+// open, its own name, and its removal.
+//
+// The host has no sharing rules: another process may rename a folder held
+// open. Instead, a path whose folder is one held open (the same wide path it
+// was opened by) is opened relative to that folder's descriptor, so that
+// what Windows ensures by refusing the rename holds here too: the path leads
+// into the folder held, wherever it now is. Paths are converted as the
+// stand-in's ANSI code page does (a character past U+00FF names nothing).
+#define FILE_LIST_DIRECTORY 0x1u
+#define FILE_READ_ATTRIBUTES 0x80u
+#define SYNCHRONIZE 0x00100000u
+#define ERROR_INVALID_NAME 123u
+#define ERROR_DIRECTORY 267u
+HANDLE CreateFileW(const WCHAR* path, DWORD access, DWORD share, SECURITY_ATTRIBUTES* security,
+                   DWORD disposition, DWORD flags, HANDLE template_file);
+
+// The entry's attributes as entry_kind.h gives them, its size (0 for
+// anything but a plain file), and its device and inode number as the volume
+// and file index. For a file opened in a held folder, a link not followed,
+// the stand-in keeps no descriptor: it answers as of the opening.
+struct BY_HANDLE_FILE_INFORMATION {
+    DWORD dwFileAttributes;
+    DWORD dwVolumeSerialNumber;
+    DWORD nFileSizeHigh;
+    DWORD nFileSizeLow;
+    DWORD nNumberOfLinks;
+    DWORD nFileIndexHigh;
+    DWORD nFileIndexLow;
+};
+BOOL GetFileInformationByHandle(HANDLE file, BY_HANDLE_FILE_INFORMATION* information);
+
+enum FILE_INFO_BY_HANDLE_CLASS {
+    FileNameInfo = 2,
+    FileDispositionInfo = 4,
+    FileIdBothDirectoryInfo = 10,
+    FileIdBothDirectoryRestartInfo = 11,
+};
+// The path of the open entry from its file system's root, backslashed, as
+// Windows gives it without a drive. The host's names are exact, so the name
+// an entry was opened by in a held folder, a link not followed, is its own:
+// that folder's path and the name. Any other entry's path is asked of the
+// kernel.
+struct FILE_NAME_INFO {
+    DWORD FileNameLength; // in bytes
+    WCHAR FileName[1];
+};
+// One entry of a held folder's listing, as many as fit in the caller's
+// buffer (aligned to 8 bytes), each beginning where NextEntryOffset says (0
+// for the last). ". and .." come first, as Windows lists them. Only the
+// fields the prune reads are here; each entry's kind is entry_kind.h's.
+struct FILE_ID_BOTH_DIR_INFO {
+    DWORD NextEntryOffset;
+    DWORD FileAttributes;
+    DWORD FileNameLength; // in bytes, no NUL
+    WCHAR FileName[1];
+};
+// The removal of an open file. Windows removes it when the last handle
+// closes; the stand-in at once, by its name in the held folder it was opened
+// in, and only while that name still leads to the open file.
+struct FILE_DISPOSITION_INFO {
+    unsigned char DeleteFile;
+};
+BOOL GetFileInformationByHandleEx(HANDLE file, FILE_INFO_BY_HANDLE_CLASS information_class,
+                                  void* information, DWORD size);
+BOOL SetFileInformationByHandle(HANDLE file, FILE_INFO_BY_HANDLE_CLASS information_class,
+                                void* information, DWORD size);
+
 // Standard output and error. The host's console is a terminal: GetConsoleMode
 // succeeds exactly for one, and WriteConsoleW writes UTF-8 to it.
 #define STD_OUTPUT_HANDLE (static_cast<DWORD>(-11))

@@ -1,6 +1,7 @@
 // Standard output and error as Windows handles: descriptors 1 and 2. A
 // terminal is the host's console.
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -39,8 +40,46 @@ BOOL GetConsoleMode(HANDLE console, DWORD* mode)
 // the process before it could say that its output was lost. Windows answers
 // such a write with an error, ERROR_NO_DATA, and so does the stand-in: the
 // signal is blocked for the write, and one the write raised is taken back.
+// Only a pipe or a socket raises SIGPIPE: a write to anything else needs no
+// masking, which would cost three system calls a line.
+static bool may_raise_pipe_signal(int descriptor)
+{
+    struct stat status;
+    return fstat(descriptor, &status) != 0 || S_ISFIFO(status.st_mode) || S_ISSOCK(status.st_mode);
+}
+
+static BOOL write_all(int descriptor, const char* next, DWORD length, DWORD& done, bool was_pending,
+                      const sigset_t* pipe_signal)
+{
+    while (done < length) {
+        ssize_t count = write(descriptor, next + done, length - done);
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count <= 0) {
+            const int error = count < 0 ? errno : EIO;
+            if (error == EPIPE && !was_pending && pipe_signal != nullptr) {
+                const struct timespec now = {0, 0};
+                sigtimedwait(pipe_signal, nullptr, &now);
+            }
+            set_last_error_from_errno(error);
+            return FALSE;
+        }
+        done += static_cast<DWORD>(count);
+    }
+    return TRUE;
+}
+
 BOOL WriteFile(HANDLE file, const void* bytes, DWORD length, DWORD* written, OVERLAPPED*)
 {
+    const int descriptor = descriptor_of(file);
+    const char* next = static_cast<const char*>(bytes);
+    DWORD done = 0;
+    if (!may_raise_pipe_signal(descriptor)) {
+        const BOOL all = write_all(descriptor, next, length, done, false, nullptr);
+        if (written != nullptr)
+            *written = done;
+        return all;
+    }
     sigset_t pipe_signal;
     sigset_t previous;
     sigset_t pending;
@@ -48,25 +87,7 @@ BOOL WriteFile(HANDLE file, const void* bytes, DWORD length, DWORD* written, OVE
     sigaddset(&pipe_signal, SIGPIPE);
     pthread_sigmask(SIG_BLOCK, &pipe_signal, &previous);
     const bool was_pending = sigpending(&pending) == 0 && sigismember(&pending, SIGPIPE) == 1;
-
-    const int descriptor = descriptor_of(file);
-    const char* next = static_cast<const char*>(bytes);
-    DWORD done = 0;
-    while (done < length) {
-        ssize_t count = write(descriptor, next + done, length - done);
-        if (count < 0 && errno == EINTR)
-            continue;
-        if (count <= 0) {
-            const int error = count < 0 ? errno : EIO;
-            if (error == EPIPE && !was_pending) {
-                const struct timespec now = {0, 0};
-                sigtimedwait(&pipe_signal, nullptr, &now);
-            }
-            set_last_error_from_errno(error);
-            break;
-        }
-        done += static_cast<DWORD>(count);
-    }
+    write_all(descriptor, next, length, done, was_pending, &pipe_signal);
     pthread_sigmask(SIG_SETMASK, &previous, nullptr);
     if (written != nullptr)
         *written = done;

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <ctime>
 #include <set>
 #include <string>
@@ -12,6 +13,7 @@
 
 #include "prune_lines.h"
 #include "wine_deployment.h"
+#include "wine_locales.h"
 
 namespace {
 
@@ -24,9 +26,41 @@ std::string days_ago(int days)
     return archive_stamp_of(std::time(nullptr) - static_cast<std::time_t>(days) * 24 * 60 * 60);
 }
 
+std::size_t lines_led_by(const std::string& out, const std::string& head)
+{
+    std::size_t count = 0;
+    for (std::size_t at = 0; at < out.size(); at = out.find('\n', at) + 1) {
+        if (out.compare(at, head.size(), head) == 0)
+            count++;
+        if (out.find('\n', at) == std::string::npos)
+            break;
+    }
+    return count;
+}
+
+bool ends_with(const std::string& text, const std::string& end)
+{
+    return text.size() >= end.size() &&
+           text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+// `files`, and `count` FIFOs in 1002 named like archives of February 2024.
+std::vector<std::string> fifos_beside(std::vector<std::string> files, int count)
+{
+    for (int at = 0; at < count; at++) {
+        char name[64];
+        std::snprintf(name, sizeof name, "1002/user_202402%02d_%02d00.mdb (fifo)", 1 + at / 24,
+                      at % 24);
+        files.push_back(name);
+    }
+    return files;
+}
+
 struct WinePruneCase {
     const char* what;
-    std::vector<std::string> files; // below the product folder; "!name" read-only
+    // Below the product folder: "!name" read-only, "name -> target" a link,
+    // "name (fifo)" a FIFO.
+    std::vector<std::string> files;
     std::vector<std::string> arguments;
     std::set<std::string> removed;
     std::set<std::string> failed;
@@ -51,6 +85,19 @@ class WinePrune : public testing::Test {
         for (const std::string& file : files) {
             const bool read_only = file[0] == '!';
             const std::string path = root + (read_only ? file.substr(1) : file);
+            const std::size_t arrow = file.find(" -> ");
+            if (arrow != std::string::npos) {
+                const std::string link = root + file.substr(0, arrow);
+                make_folders(link.substr(0, link.rfind('/')));
+                EXPECT_EQ(symlink(file.substr(arrow + 4).c_str(), link.c_str()), 0) << file;
+                continue;
+            }
+            if (ends_with(file, " (fifo)")) {
+                const std::string fifo = root + file.substr(0, file.size() - 7);
+                make_folders(fifo.substr(0, fifo.rfind('/')));
+                EXPECT_EQ(mkfifo(fifo.c_str(), 0600), 0) << file;
+                continue;
+            }
             if (path.back() == '/') {
                 make_folders(path);
                 continue;
@@ -85,6 +132,9 @@ class WinePrune : public testing::Test {
         EXPECT_EQ(listed.status, c.status) << listed.out << listed.err;
         EXPECT_EQ(snapshot_tree(home), before);
         EXPECT_EQ(named_by(listed.out, "would remove: "), c.removed) << listed.out;
+        EXPECT_EQ(lines_led_by(listed.out, "would remove: "), c.removed.size())
+            << "an archive named twice:\n"
+            << listed.out;
         EXPECT_EQ(named_by(listed.out, "not removed: "), c.failed) << listed.out;
 
         Outcome real = prune_as(user, prune_tool, c.arguments);
@@ -159,6 +209,60 @@ TEST_F(WinePrune, KeepsTheNewestAndRemovesNothingElse)
          {"1002/user_20230101_0000.mdb"},
          {},
          0},
+        {"fullwidth digits listed as the newest archive's name take none of the N places: "
+         "the N kept are N archives",
+         {"1002/user_20260101_0000.mdb", "1002/user_20250101_0000.mdb",
+          "1002/user_20240101_0000.mdb",
+          // "user_２０２６0101_0000.mdb", which the ANSI listing gave as
+          // user_20260101_0000.mdb.
+          "1002/user_\xef\xbc\x92\xef\xbc\x90\xef\xbc\x92\xef\xbc\x96"
+          "0101_0000.mdb"},
+         {"--keep", "2"},
+         {"1002/user_20240101_0000.mdb"},
+         {},
+         0},
+        {"a look-alike folder beside its twin: the twin pruned once, the look-alike, which "
+         "has no ANSI form, passed over",
+         {"1007/user_20240101_0000.mdb", "1007/user_20230101_0000.mdb",
+          "\xef\xbc\x91\xef\xbc\x90\xef\xbc\x90\xef\xbc\x97/user_20240101_0000.mdb",
+          "\xef\xbc\x91\xef\xbc\x90\xef\xbc\x90\xef\xbc\x97/user_20230101_0000.mdb"},
+         {"--keep", "1"},
+         {"1007/user_20230101_0000.mdb"},
+         {},
+         0},
+        {"a FIFO named like a newer archive cannot be confirmed and takes no place",
+         {"1002/user_20240101_0000.mdb", "1002/user_20230101_0000.mdb",
+          "1002/user_20250101_0000.mdb (fifo)"},
+         {"--keep", "1"},
+         {"1002/user_20230101_0000.mdb"},
+         {},
+         0},
+        {"more FIFOs named like newer archives than a first listing's refused stamps have "
+         "room for: still none takes a place",
+         fifos_beside({"1002/user_20240101_0000.mdb", "1002/user_20230101_0000.mdb",
+                       "1002/user_20220101_0000.mdb"},
+                      70),
+         {"--keep", "2"},
+         {"1002/user_20220101_0000.mdb"},
+         {},
+         0},
+        {"a stamp later than now takes none of the N places and never goes",
+         {"1002/user_20991231_2359.mdb", "1002/user_20240101_0000.mdb",
+          "1002/user_20230101_0000.mdb"},
+         {"--keep", "1"},
+         {"1002/user_20230101_0000.mdb"},
+         {},
+         0},
+        {"a link named like an archive opens as the file it leads to, which names itself "
+         "otherwise: neither goes; a data folder that is a link is passed over",
+         {"1002/user_20240101_0000.mdb", "1002/user_20230101_0000.mdb",
+          "1002/user_20200101_0000.mdb -> ../../../../outside.mdb", "../../../outside.mdb",
+          "9999 -> ../../../other", "../../../other/user_20200101_0000.mdb",
+          "../../../other/user_20190101_0000.mdb"},
+         {"--keep", "1"},
+         {"1002/user_20230101_0000.mdb"},
+         {},
+         0},
         {"a read-only archive is said, status 5, the others go",
          {"1002/user_20240103_0000.mdb", "1002/user_20240102_0000.mdb",
           "!1002/user_20240101_0000.mdb", "1002/user_20231201_0000.mdb"},
@@ -170,6 +274,172 @@ TEST_F(WinePrune, KeepsTheNewestAndRemovesNothingElse)
     int number = 0;
     for (const WinePruneCase& c : cases)
         expect_case(c, "prune" + std::to_string(number++));
+}
+
+// A product folder that is a link (on Windows, a junction to where a user
+// moved the application's data) is followed by the tool and by the prune:
+// both act in the folder it leads to.
+TEST_F(WinePrune, AProductFolderThatIsALinkIsPrunedWhereTheToolWorks)
+{
+    const std::string home = plant("prunelinked", {});
+    const std::string orvel = home + "/Application Data/Orvel";
+    spawn({"/bin/rm", "-rf", orvel + "/Tessaquorin"}, "root");
+    for (const char* file :
+         {"1002/user.mdb", "1002/user_20240101_0000.mdb", "1002/user_20230101_0000.mdb"})
+        plant_file(orvel + "/Elsewhere/" + file, file);
+    ASSERT_EQ(symlink("Elsewhere", (orvel + "/Tessaquorin").c_str()), 0);
+    Outcome pruned = prune_as("prunelinked", prune_tool, {"--keep", "1"});
+    EXPECT_EQ(pruned.status, 0) << pruned.out;
+    EXPECT_EQ(named_by(pruned.out, "removed: "),
+              std::set<std::string>{"1002/user_20230101_0000.mdb"});
+    EXPECT_FALSE(exists(orvel + "/Elsewhere/1002/user_20230101_0000.mdb"));
+    EXPECT_TRUE(exists(orvel + "/Elsewhere/1002/user_20240101_0000.mdb"));
+    Outcome archived = run_under_wine({tool}, "prunelinked");
+    EXPECT_EQ(archived.status, 0) << archived.out << archived.err;
+    EXPECT_FALSE(exists(orvel + "/Elsewhere/1002/user.mdb"));
+    EXPECT_TRUE(exists(orvel + "/Tessaquorin"));
+    spawn({"/bin/rm", "-rf", home}, "root");
+}
+
+// Another Windows process of the user moving names in a loop while the
+// prune runs (tests/windows_helpers/move_in_loop.cpp), a bounded number of
+// runs. A Linux process renaming would not be held back by anything a
+// Windows program does under Wine, so the mover is a Windows program; and
+// as Wine's MoveFileExW of a link moves the folder the link leads to, a
+// link swapped in is the host's case only (prune_tests). Every
+// file names its planted path in its bytes, wherever the moves leave it:
+// nothing the rule keeps ever goes, nothing outside the product folder, and
+// what the report names as removed is what went.
+struct WineMoveCase {
+    const char* what;
+    std::vector<std::string> files;
+    std::vector<std::string> moved; // below the product folder: two or three names
+    std::set<std::string> may_go;   // files (by their bytes) the rule lets go
+};
+
+TEST_F(WinePrune, NamesMovedWhileItRunsLoseOnlyWhatTheirOwnRuleLets)
+{
+    std::vector<std::string> older;
+    for (int day = 1; day <= 29; day++)
+        older.push_back("1002/user_202401" + std::string(day < 10 ? "0" : "") +
+                        std::to_string(day) + "_0000.mdb");
+    const std::set<std::string> older_set(older.begin(), older.end());
+    std::vector<std::string> swapped = older;
+    for (const char* file : {"1002/user_20240130_0000.mdb", "1003/user_20200101_0000.mdb"})
+        swapped.push_back(file);
+    const WineMoveCase cases[] = {
+        {"two data folders swapped", swapped, {"1002", "1003", "1004"}, older_set},
+        {"an old archive renamed away beside USER_...MDB, which keeps it from coming back",
+         {"1002/user_20240102_0000.mdb", "1002/user_20240101_0000.mdb",
+          "1002/user_20200101_0000.mdb", "1002/USER_20200101_0000.MDB"},
+         {"1002/user_20200101_0000.mdb", "1002/user_20200101_0000.tmp"},
+         {"1002/user_20240101_0000.mdb", "1002/user_20200101_0000.mdb"}},
+    };
+    int number = 0;
+    for (const WineMoveCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string user = "prunemoved" + std::to_string(number++);
+        std::size_t refused_somewhere = 0;
+        for (int run = 0; run < 30; run++) {
+            const std::string home = plant(user, c.files);
+            const Tree before = snapshot_tree(home);
+            // From a later moment in each run, so that the moves fall on
+            // each step of the prune in turn.
+            std::vector<std::string> command = {helpers + "/move_in_loop.exe", "--after",
+                                                std::to_string(run * 4)};
+            for (const std::string& name : c.moved)
+                command.push_back(windows_path_of(user + product + "/" + name));
+            for (const std::string& word :
+                 {std::string("--"), prune_tool, std::string("--keep"), std::string("1")})
+                command.push_back(word);
+            Outcome ran = run_under_wine(command, user);
+            EXPECT_TRUE(ran.status == 0 || ran.status == 5) << ran.out << ran.err;
+            if (ran.err.find("refused 0") == std::string::npos)
+                refused_somewhere++;
+            std::set<std::string> survivors;
+            for (const auto& entry : snapshot_tree(home))
+                survivors.insert(entry.second);
+            std::size_t removed = 0;
+            for (const auto& entry : before) {
+                if (entry.second.empty() || entry.second.compare(0, 3, "-> ") == 0 ||
+                    survivors.count(entry.second) != 0)
+                    continue;
+                removed++;
+                ASSERT_EQ(c.may_go.count(entry.second), 1u)
+                    << "run " << run << ": removed beyond the rule: " << entry.second << "\n"
+                    << ran.out;
+            }
+            EXPECT_EQ(named_by(ran.out, "removed: ").size(), removed) << ran.out;
+        }
+        spawn({"/bin/rm", "-rf", users + "/" + user}, "root");
+        // The folders held refuse the mover's renames while they are pruned.
+        if (c.moved.size() == 3) {
+            EXPECT_GT(refused_somewhere, 0u);
+        }
+    }
+}
+
+// The same names in code page 932, where fullwidth digits are characters
+// of the code page: the look-alike folder is a folder of its own, pruned
+// once under its own name (its bytes in Shift JIS), beside its twin; a
+// fullwidth-digit name is still no archive; a folder whose name Shift JIS
+// lacks (Hangul) is passed over.
+class WinePruneIn932 : public WinePrune {
+  protected:
+    static void SetUpTestSuite()
+    {
+        locale_folder = new TempFolder;
+        Outcome made = make_code_page_locales(locale_folder->path);
+        ASSERT_EQ(made.status, 0) << made.out << made.err;
+    }
+
+    static void TearDownTestSuite()
+    {
+        delete locale_folder;
+        locale_folder = nullptr;
+    }
+
+    inline static TempFolder* locale_folder = nullptr;
+};
+
+TEST_F(WinePruneIn932, ALookAlikeFolderIsAFolderOfItsOwnPrunedOnce)
+{
+    CodePageLocale in_932(locale_folder->path, "ja_JP.UTF-8");
+    const std::string fullwidth_1007 = "\xef\xbc\x91\xef\xbc\x90\xef\xbc\x90\xef\xbc\x97";
+    const std::string shift_jis_1007 = "\x82\x50\x82\x4f\x82\x4f\x82\x56";
+    const std::vector<std::string> files = {
+        "1007/user_20240101_0000.mdb", "1007/user_20230101_0000.mdb",
+        // "user_２０２６0101_0000.mdb"
+        "1007/user_\xef\xbc\x92\xef\xbc\x90\xef\xbc\x92\xef\xbc\x96"
+        "0101_0000.mdb",
+        fullwidth_1007 + "/user_20240101_0000.mdb", fullwidth_1007 + "/user_20230101_0000.mdb",
+        // "가1", which Shift JIS lacks
+        "\xea\xb0\x80"
+        "1/user_20240101_0000.mdb",
+        "\xea\xb0\x80"
+        "1/user_20230101_0000.mdb"};
+    const std::string home = plant("prune932", files);
+    const Tree before = snapshot_tree(home);
+    Outcome listed = prune_as("prune932", prune_tool, {"--keep", "1", "--dry-run"});
+    EXPECT_EQ(listed.status, 0) << listed.out;
+    EXPECT_EQ(named_by(listed.out, "would remove: "),
+              (std::set<std::string>{"1007/user_20230101_0000.mdb",
+                                     shift_jis_1007 + "/user_20230101_0000.mdb"}))
+        << listed.out;
+    EXPECT_EQ(lines_led_by(listed.out, "would remove: "), 2u) << listed.out;
+    EXPECT_NE(listed.out.find("(its name has no exact form in the ANSI code page"),
+              std::string::npos)
+        << listed.out;
+    EXPECT_NE(listed.out.find("would remove 2 of 4 archives"), std::string::npos) << listed.out;
+    EXPECT_EQ(snapshot_tree(home), before);
+    Outcome ran = prune_as("prune932", prune_tool, {"--keep", "1"});
+    EXPECT_EQ(ran.status, 0) << ran.out;
+    Tree expected = before;
+    for (const std::string& gone :
+         {std::string("1007/user_20230101_0000.mdb"), fullwidth_1007 + "/user_20230101_0000.mdb"})
+        EXPECT_EQ(expected.erase("Application Data/Orvel/Tessaquorin/" + gone), 1u) << gone;
+    EXPECT_EQ(snapshot_tree(home), expected);
+    spawn({"/bin/rm", "-rf", home}, "root");
 }
 
 TEST_F(WinePrune, UsageErrorsRemoveNothing)

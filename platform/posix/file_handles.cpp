@@ -1,0 +1,439 @@
+// The handle calls the prune program works through: entries opened by wide
+// path and held, a held folder's listing, an open entry's attributes, own
+// name and removal. Each handle is one slot of a fixed table, its
+// descriptor and how it was opened.
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+
+#include "entry_kind.h"
+#include "file_handles.h"
+#include "host_path.h"
+#include "last_error.h"
+#include "posix_platform.h"
+
+#define ERROR_MORE_DATA 234u
+
+namespace {
+
+struct OpenEntry {
+    bool used;
+    bool listable;  // a folder opened to be listed: its descriptor reads entries
+    int descriptor; // O_PATH, O_RDONLY | O_DIRECTORY when listable, -1 for a file in a held folder
+    int held_in;    // the slot of the held folder it was opened in, or -1
+    bool followed;  // opened through a link, if the name was one
+    struct stat status;            // of the entry itself, as last asked
+    bool status_known;             // `status` asked since the opening
+    bool own_path_known;           // `own_path` asked of the kernel (folders held)
+    char path[host_path_size];     // the host path it was opened by
+    char name[NAME_MAX + 1];       // its last component
+    char own_path[host_path_size]; // where the kernel says it is
+};
+
+// The prune holds at most the product folder, one data folder and one file.
+constexpr int open_entry_count = 8;
+OpenEntry open_entries[open_entry_count];
+
+// The slot a handle is, or null for any other value.
+OpenEntry* entry_of(const void* handle)
+{
+    const auto at = reinterpret_cast<std::uintptr_t>(handle);
+    const auto first = reinterpret_cast<std::uintptr_t>(&open_entries[0]);
+    if (at < first || at >= first + sizeof open_entries || (at - first) % sizeof(OpenEntry) != 0)
+        return nullptr;
+    OpenEntry& entry = open_entries[(at - first) / sizeof(OpenEntry)];
+    return entry.used ? &entry : nullptr;
+}
+
+bool fail_with(DWORD error)
+{
+    SetLastError(error);
+    return false;
+}
+
+// The wide path as the stand-in's ANSI code page spells it, then as the
+// host does.
+bool host_path_of(const WCHAR* wide, char* host, std::size_t room)
+{
+    char narrow[host_path_size];
+    std::size_t length = 0;
+    for (; wide[length] != 0; length++) {
+        if (wide[length] > 0xFF)
+            return fail_with(ERROR_INVALID_NAME);
+        if (length + 1 >= sizeof narrow)
+            return fail_with(ERROR_PATH_NOT_FOUND);
+        narrow[length] = static_cast<char>(wide[length]);
+    }
+    narrow[length] = '\0';
+    if (!to_host_path(narrow, host, room))
+        return fail_with(ERROR_PATH_NOT_FOUND);
+    return true;
+}
+
+// The held folder whose path is the first `length` bytes of `path`.
+int held_folder_of(const char* path, std::size_t length)
+{
+    for (int slot = 0; slot < open_entry_count; slot++) {
+        const OpenEntry& entry = open_entries[slot];
+        if (entry.used && entry.listable && std::strlen(entry.path) == length &&
+            std::memcmp(entry.path, path, length) == 0)
+            return slot;
+    }
+    return -1;
+}
+
+int free_slot()
+{
+    for (int slot = 0; slot < open_entry_count; slot++) {
+        if (!open_entries[slot].used)
+            return slot;
+    }
+    return -1;
+}
+
+int base_of(const OpenEntry& entry)
+{
+    return entry.held_in >= 0 ? open_entries[entry.held_in].descriptor : AT_FDCWD;
+}
+
+const char* relative_name_of(const OpenEntry& entry)
+{
+    return entry.held_in >= 0 ? entry.name : entry.path;
+}
+
+} // namespace
+
+HANDLE CreateFileW(const WCHAR* path, DWORD access, DWORD, SECURITY_ATTRIBUTES*, DWORD disposition,
+                   DWORD flags, HANDLE)
+{
+    if (disposition != OPEN_EXISTING) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return INVALID_HANDLE_VALUE;
+    }
+    const int slot = free_slot();
+    if (slot < 0) {
+        SetLastError(ERROR_TOO_MANY_OPEN_FILES);
+        return INVALID_HANDLE_VALUE;
+    }
+    OpenEntry& entry = open_entries[slot];
+    if (!host_path_of(path, entry.path, sizeof entry.path))
+        return INVALID_HANDLE_VALUE;
+    const char* slash = std::strrchr(entry.path, '/');
+    const char* name = slash != nullptr ? slash + 1 : entry.path;
+    const std::size_t name_length = std::strlen(name);
+    if (name_length == 0 || name_length >= sizeof entry.name) {
+        SetLastError(ERROR_INVALID_NAME);
+        return INVALID_HANDLE_VALUE;
+    }
+    std::memcpy(entry.name, name, name_length + 1);
+    entry.held_in = slash != nullptr
+                        ? held_folder_of(entry.path, static_cast<std::size_t>(slash - entry.path))
+                        : -1;
+    const bool follow = (flags & FILE_FLAG_OPEN_REPARSE_POINT) == 0;
+    const bool folders = (flags & FILE_FLAG_BACKUP_SEMANTICS) != 0;
+    const bool listable = (access & FILE_LIST_DIRECTORY) != 0;
+
+    // A file in a held folder, a link not followed, is known by its name in
+    // the folder and its identity as of the opening, which every removal
+    // confirms: no descriptor is needed, and none is opened.
+    if (entry.held_in >= 0 && !follow && !listable) {
+        if (fstatat(base_of(entry), entry.name, &entry.status, AT_SYMLINK_NOFOLLOW) != 0) {
+            set_last_error_for_entry(errno);
+            return INVALID_HANDLE_VALUE;
+        }
+        if (S_ISDIR(entry.status.st_mode) && !folders) {
+            SetLastError(ERROR_ACCESS_DENIED);
+            return INVALID_HANDLE_VALUE;
+        }
+        entry.listable = false;
+        entry.descriptor = -1;
+        entry.followed = false;
+        entry.status_known = true;
+        entry.own_path_known = false;
+        entry.used = true;
+        return static_cast<HANDLE>(&entry);
+    }
+    int descriptor = openat(base_of(entry), relative_name_of(entry),
+                            O_PATH | O_CLOEXEC | (follow ? 0 : O_NOFOLLOW));
+    if (descriptor < 0) {
+        set_last_error_for_entry(errno);
+        return INVALID_HANDLE_VALUE;
+    }
+    // Only a listing, or a refusal of folders, needs the entry's kind now.
+    entry.status.st_mode = 0;
+    if (listable || !folders) {
+        if (fstat(descriptor, &entry.status) != 0) {
+            set_last_error_from_errno(errno);
+            close(descriptor);
+            return INVALID_HANDLE_VALUE;
+        }
+        if (S_ISDIR(entry.status.st_mode) && !folders) {
+            close(descriptor);
+            SetLastError(ERROR_ACCESS_DENIED);
+            return INVALID_HANDLE_VALUE;
+        }
+    }
+    entry.listable = listable && S_ISDIR(entry.status.st_mode);
+    if (entry.listable) {
+        const int listing = openat(descriptor, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        const int error = errno;
+        close(descriptor);
+        if (listing < 0) {
+            set_last_error_from_errno(error);
+            return INVALID_HANDLE_VALUE;
+        }
+        descriptor = listing;
+    }
+    entry.descriptor = descriptor;
+    entry.followed = follow;
+    entry.status_known = false;
+    entry.own_path_known = false;
+    entry.used = true;
+    return static_cast<HANDLE>(&entry);
+}
+
+BOOL GetFileInformationByHandle(HANDLE file, BY_HANDLE_FILE_INFORMATION* information)
+{
+    OpenEntry* entry = entry_of(file);
+    if (entry == nullptr || information == nullptr) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return FALSE;
+    }
+    if (entry->descriptor >= 0 && fstat(entry->descriptor, &entry->status) != 0) {
+        set_last_error_from_errno(errno);
+        return FALSE;
+    }
+    entry->status_known = true;
+    DWORD attributes = 0;
+    if (!attributes_of_looked_up(base_of(*entry), relative_name_of(*entry), entry->status,
+                                 attributes))
+        return FALSE;
+    const struct stat& status = entry->status;
+    const std::uint64_t size =
+        S_ISREG(status.st_mode) ? static_cast<std::uint64_t>(status.st_size) : 0;
+    const std::uint64_t index = status.st_ino;
+    information->dwFileAttributes = attributes;
+    information->dwVolumeSerialNumber = static_cast<DWORD>(status.st_dev);
+    information->nFileSizeHigh = static_cast<DWORD>(size >> 32);
+    information->nFileSizeLow = static_cast<DWORD>(size & 0xFFFFFFFFu);
+    information->nNumberOfLinks = static_cast<DWORD>(status.st_nlink);
+    information->nFileIndexHigh = static_cast<DWORD>(index >> 32);
+    information->nFileIndexLow = static_cast<DWORD>(index & 0xFFFFFFFFu);
+    return TRUE;
+}
+
+namespace {
+
+// Where the kernel says a held folder is: followed links resolved, as
+// Windows names the folder a junction leads to.
+bool own_path_of(OpenEntry& entry)
+{
+    if (entry.own_path_known)
+        return true;
+    char link[32];
+    const int written = std::snprintf(link, sizeof link, "/proc/self/fd/%d", entry.descriptor);
+    if (written < 0 || static_cast<std::size_t>(written) >= sizeof link)
+        return fail_with(ERROR_INSUFFICIENT_BUFFER);
+    const ssize_t length = readlink(link, entry.own_path, sizeof entry.own_path - 1);
+    if (length < 0) {
+        set_last_error_from_errno(errno);
+        return false;
+    }
+    if (static_cast<std::size_t>(length) >= sizeof entry.own_path - 1)
+        return fail_with(ERROR_MORE_DATA);
+    entry.own_path[length] = '\0';
+    entry.own_path_known = true;
+    return true;
+}
+
+// Appends `text`, slashes as backslashes, each byte one wide character.
+bool append_wide(const char* text, WCHAR* wide, std::size_t room, std::size_t& length)
+{
+    for (const char* next = text; *next != '\0'; next++) {
+        if (length >= room)
+            return fail_with(ERROR_MORE_DATA);
+        const auto byte = static_cast<unsigned char>(*next);
+        wide[length++] = byte == '/' ? u'\\' : static_cast<WCHAR>(byte);
+    }
+    return true;
+}
+
+bool write_own_name(OpenEntry& entry, FILE_NAME_INFO* information, DWORD size)
+{
+    if (size < offsetof(FILE_NAME_INFO, FileName))
+        return fail_with(ERROR_INSUFFICIENT_BUFFER);
+    const std::size_t room = (size - offsetof(FILE_NAME_INFO, FileName)) / sizeof(WCHAR);
+    std::size_t length = 0;
+    // A link followed leads elsewhere: only the kernel knows where.
+    if (entry.held_in >= 0 && !entry.followed) {
+        OpenEntry& folder = open_entries[entry.held_in];
+        if (!own_path_of(folder) ||
+            !append_wide(folder.own_path, information->FileName, room, length) ||
+            !append_wide("/", information->FileName, room, length) ||
+            !append_wide(entry.name, information->FileName, room, length))
+            return false;
+    } else if (!own_path_of(entry) ||
+               !append_wide(entry.own_path, information->FileName, room, length)) {
+        return false;
+    }
+    information->FileNameLength = static_cast<DWORD>(length * sizeof(WCHAR));
+    return true;
+}
+
+// The host's records, read into this buffer and written out as Windows'
+// entries. A wide entry takes at most twice its record's bytes, so a read of
+// half the caller's room always fits; should one not, the listing is put
+// back to the entry after the last one written.
+alignas(struct dirent64) char records[32 * 1024];
+
+constexpr std::size_t wide_entry_size(std::size_t name_length)
+{
+    return (offsetof(FILE_ID_BOTH_DIR_INFO, FileName) + name_length * sizeof(WCHAR) + 7) / 8 * 8;
+}
+
+bool list_held_folder(OpenEntry& folder, bool restart, void* information, DWORD size)
+{
+    if (!folder.listable)
+        return fail_with(ERROR_DIRECTORY);
+    if (restart && lseek(folder.descriptor, 0, SEEK_SET) != 0) {
+        set_last_error_from_errno(errno);
+        return false;
+    }
+    std::size_t room = size / 2 < sizeof records ? size / 2 : sizeof records;
+    const ssize_t got = getdents64(folder.descriptor, records, room);
+    if (got < 0) {
+        set_last_error_from_errno(errno);
+        return false;
+    }
+    if (got == 0)
+        return fail_with(ERROR_NO_MORE_FILES);
+    char* out = static_cast<char*>(information);
+    std::size_t written = 0;
+    FILE_ID_BOTH_DIR_INFO* last = nullptr;
+    off_t after_last = 0;
+    for (std::size_t at = 0; at < static_cast<std::size_t>(got);) {
+        const auto* record = reinterpret_cast<const struct dirent64*>(records + at);
+        const std::size_t length = std::strlen(record->d_name);
+        const std::size_t needed = wide_entry_size(length);
+        if (written + needed > size) {
+            if (last == nullptr)
+                return fail_with(ERROR_MORE_DATA);
+            if (lseek(folder.descriptor, after_last, SEEK_SET) != after_last) {
+                set_last_error_from_errno(errno);
+                return false;
+            }
+            break;
+        }
+        auto* wide = reinterpret_cast<FILE_ID_BOTH_DIR_INFO*>(out + written);
+        if (!attributes_of_entry(folder.descriptor, record->d_name, record->d_type,
+                                 wide->FileAttributes))
+            return false;
+        for (std::size_t i = 0; i < length; i++)
+            wide->FileName[i] = static_cast<WCHAR>(static_cast<unsigned char>(record->d_name[i]));
+        wide->FileNameLength = static_cast<DWORD>(length * sizeof(WCHAR));
+        wide->NextEntryOffset = 0;
+        if (last != nullptr)
+            last->NextEntryOffset =
+                static_cast<DWORD>(reinterpret_cast<char*>(wide) - reinterpret_cast<char*>(last));
+        last = wide;
+        after_last = record->d_off;
+        written += needed;
+        at += record->d_reclen;
+    }
+    return true;
+}
+
+} // namespace
+
+BOOL GetFileInformationByHandleEx(HANDLE file, FILE_INFO_BY_HANDLE_CLASS information_class,
+                                  void* information, DWORD size)
+{
+    OpenEntry* entry = entry_of(file);
+    if (entry == nullptr || information == nullptr) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return FALSE;
+    }
+    switch (information_class) {
+    case FileNameInfo:
+        return write_own_name(*entry, static_cast<FILE_NAME_INFO*>(information), size) ? TRUE
+                                                                                       : FALSE;
+    case FileIdBothDirectoryInfo:
+    case FileIdBothDirectoryRestartInfo:
+        return list_held_folder(*entry, information_class == FileIdBothDirectoryRestartInfo,
+                                information, size)
+                   ? TRUE
+                   : FALSE;
+    default:
+        break;
+    }
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+}
+
+// Race: between the look that finds the name still leading to the open file
+// and the unlink, another process may put another file in its place, which
+// the unlink would remove: Linux removes only by name. Windows removes the
+// open file itself.
+BOOL SetFileInformationByHandle(HANDLE file, FILE_INFO_BY_HANDLE_CLASS information_class,
+                                void* information, DWORD size)
+{
+    OpenEntry* entry = entry_of(file);
+    if (entry == nullptr) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return FALSE;
+    }
+    if (information_class != FileDispositionInfo || information == nullptr ||
+        size < sizeof(FILE_DISPOSITION_INFO)) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    if (static_cast<FILE_DISPOSITION_INFO*>(information)->DeleteFile == 0)
+        return TRUE;
+    // The open entry's device and inode do not change while it is open: as
+    // GetFileInformationByHandle last asked them, when it did.
+    struct stat open = entry->status;
+    struct stat named;
+    if (!entry->status_known && fstat(entry->descriptor, &open) != 0) {
+        set_last_error_from_errno(errno);
+        return FALSE;
+    }
+    if (fstatat(base_of(*entry), relative_name_of(*entry), &named, AT_SYMLINK_NOFOLLOW) != 0) {
+        set_last_error_for_entry(errno);
+        return FALSE;
+    }
+    if (named.st_dev != open.st_dev || named.st_ino != open.st_ino) {
+        SetLastError(ERROR_FILE_NOT_FOUND);
+        return FALSE;
+    }
+    // Windows refuses to remove a read-only file, and a folder that is not
+    // empty (as rmdir does).
+    if (S_ISREG(named.st_mode) && (named.st_mode & S_IWUSR) == 0) {
+        SetLastError(ERROR_ACCESS_DENIED);
+        return FALSE;
+    }
+    if (unlinkat(base_of(*entry), relative_name_of(*entry),
+                 S_ISDIR(named.st_mode) ? AT_REMOVEDIR : 0) != 0) {
+        set_last_error_from_errno(errno);
+        return FALSE;
+    }
+    return TRUE;
+}
+
+bool close_open_entry(HANDLE handle)
+{
+    OpenEntry* entry = entry_of(handle);
+    if (entry == nullptr)
+        return false;
+    if (entry->descriptor >= 0)
+        close(entry->descriptor);
+    entry->used = false;
+    return true;
+}

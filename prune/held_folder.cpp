@@ -1,0 +1,262 @@
+#include "held_folder.h"
+
+#include <cstring>
+
+#include "common/exact_conversion.h"
+#include "common/exact_look_up.h"
+
+// The share of every opening here: others may read and write, never remove
+// or rename what the prune holds.
+static const DWORD held_share = FILE_SHARE_READ | FILE_SHARE_WRITE;
+
+static bool append(WidePath& path, const WCHAR* text, std::size_t length)
+{
+    if (path.length + length + 1 > sizeof path.text / sizeof path.text[0])
+        return false;
+    std::memcpy(path.text + path.length, text, length * sizeof(WCHAR));
+    path.length += length;
+    path.text[path.length] = 0;
+    return true;
+}
+
+// `folder`'s path, a backslash and `name`.
+static bool compose_wide_entry_path(const WidePath& folder, const WideName& name, WidePath& path)
+{
+    static const WCHAR separator = static_cast<WCHAR>('\\');
+    path = folder;
+    return append(path, &separator, 1) && append(path, name.text, name.length);
+}
+
+// The own path of what `handle` holds. Asked into a buffer of its own, as
+// Windows lays FILE_NAME_INFO out: the length, then the characters.
+static bool own_path_of(HANDLE handle, OwnPath& own, DWORD& error)
+{
+    static_assert(sizeof(WCHAR) == 2, "wide characters of 16 bits");
+    alignas(8) static unsigned char answer[sizeof(DWORD) + sizeof own.text];
+    if (!GetFileInformationByHandleEx(handle, FileNameInfo, answer, sizeof answer)) {
+        error = GetLastError();
+        return false;
+    }
+    const auto* name = reinterpret_cast<const FILE_NAME_INFO*>(answer);
+    const std::size_t length = name->FileNameLength / sizeof(WCHAR);
+    if (length >= sizeof own.text / sizeof own.text[0]) {
+        error = ERROR_INSUFFICIENT_BUFFER;
+        return false;
+    }
+    std::memcpy(own.text, name->FileName, length * sizeof(WCHAR));
+    own.text[length] = 0;
+    own.length = length;
+    return true;
+}
+
+// Whether `own`, an entry's own path, is the held folder's own path, a
+// backslash and exactly `name`.
+static bool is_named_in(const OwnPath& own, const HeldFolder& folder, const WideName& name)
+{
+    const OwnPath& within = folder.own_path;
+    const bool root = within.length > 0 && within.text[within.length - 1] == '\\';
+    const std::size_t prefix = within.length + (root ? 0 : 1);
+    return own.length == prefix + name.length &&
+           std::memcmp(own.text, within.text, within.length * sizeof(WCHAR)) == 0 &&
+           (root || own.text[within.length] == '\\') &&
+           std::memcmp(own.text + prefix, name.text, name.length * sizeof(WCHAR)) == 0;
+}
+
+static bool is_folder(DWORD attributes)
+{
+    return (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+static bool is_reparse_point(DWORD attributes)
+{
+    return (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+}
+
+// Opens `path` as a folder to list and hold, and asks it what it is.
+static HoldOutcome open_folder(const WidePath& path, DWORD flags, HeldFolder& folder,
+                               BY_HANDLE_FILE_INFORMATION& information, DWORD& error)
+{
+    folder.path = path;
+    folder.handle =
+        CreateFileW(path.text, FILE_LIST_DIRECTORY | FILE_READ_ATTRIBUTES | SYNCHRONIZE, held_share,
+                    nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | flags, nullptr);
+    if (folder.handle == INVALID_HANDLE_VALUE) {
+        error = GetLastError();
+        return is_missing(error) ? hold_missing : hold_failed;
+    }
+    if (!GetFileInformationByHandle(folder.handle, &information) ||
+        !own_path_of(folder.handle, folder.own_path, error)) {
+        if (error == 0)
+            error = GetLastError();
+        release_folder(folder);
+        return hold_failed;
+    }
+    return hold_held;
+}
+
+HoldOutcome hold_product_folder(const PathBuffer& ansi_path, HeldFolder& folder, DWORD& error)
+{
+    error = 0;
+    folder.handle = INVALID_HANDLE_VALUE;
+    WidePath path;
+    if (!to_wide_exactly(ansi_path.text, path.text,
+                         static_cast<int>(sizeof path.text / sizeof path.text[0]))) {
+        error = ERROR_NO_UNICODE_TRANSLATION;
+        return hold_failed;
+    }
+    path.length = 0;
+    while (path.text[path.length] != 0)
+        path.length++;
+    BY_HANDLE_FILE_INFORMATION information;
+    const HoldOutcome opened = open_folder(path, 0, folder, information, error);
+    if (opened != hold_held)
+        return opened;
+    if (!is_folder(information.dwFileAttributes)) {
+        release_folder(folder);
+        return hold_not_a_folder;
+    }
+    return hold_held;
+}
+
+HoldOutcome hold_data_folder(const HeldFolder& product, const WideName& name, HeldFolder& folder,
+                             DWORD& error)
+{
+    error = 0;
+    folder.handle = INVALID_HANDLE_VALUE;
+    WidePath path;
+    if (!compose_wide_entry_path(product.path, name, path)) {
+        error = ERROR_INSUFFICIENT_BUFFER;
+        return hold_failed;
+    }
+    BY_HANDLE_FILE_INFORMATION information;
+    const HoldOutcome opened =
+        open_folder(path, FILE_FLAG_OPEN_REPARSE_POINT, folder, information, error);
+    if (opened != hold_held)
+        return opened;
+    if (!is_folder(information.dwFileAttributes) ||
+        is_reparse_point(information.dwFileAttributes)) {
+        release_folder(folder);
+        return hold_not_a_folder;
+    }
+    if (!is_named_in(folder.own_path, product, name)) {
+        release_folder(folder);
+        return hold_misaddressed;
+    }
+    return hold_held;
+}
+
+void release_folder(HeldFolder& folder)
+{
+    if (folder.handle != INVALID_HANDLE_VALUE)
+        CloseHandle(folder.handle);
+    folder.handle = INVALID_HANDLE_VALUE;
+}
+
+void begin_held_listing(HeldListing& listing, const HeldFolder& folder)
+{
+    listing.folder = folder.handle;
+    listing.restart = true;
+    listing.stopped = false;
+    listing.next = held_listing_room;
+    listing.entries = 0;
+    listing.error = 0;
+}
+
+static bool stop_listing(HeldListing& listing, DWORD error)
+{
+    listing.error = error == ERROR_NO_MORE_FILES ? 0 : error;
+    listing.stopped = true;
+    return false;
+}
+
+bool next_held_entry(HeldListing& listing, WideEntry& entry)
+{
+    if (listing.stopped)
+        return false;
+    if (listing.next >= held_listing_room) {
+        if (!GetFileInformationByHandleEx(listing.folder,
+                                          listing.restart ? FileIdBothDirectoryRestartInfo
+                                                          : FileIdBothDirectoryInfo,
+                                          listing.entries_read, sizeof listing.entries_read))
+            return stop_listing(listing, GetLastError());
+        listing.restart = false;
+        listing.next = 0;
+    }
+    const auto* found =
+        reinterpret_cast<const FILE_ID_BOTH_DIR_INFO*>(listing.entries_read + listing.next);
+    const std::size_t units = found->FileNameLength / sizeof(WCHAR);
+    const std::size_t name_at = static_cast<std::size_t>(
+        reinterpret_cast<const unsigned char*>(found->FileName) - listing.entries_read);
+    if (units >= sizeof entry.name.text / sizeof entry.name.text[0] ||
+        name_at + found->FileNameLength > held_listing_room)
+        return stop_listing(listing, ERROR_INSUFFICIENT_BUFFER);
+    std::memcpy(entry.name.text, listing.entries_read + name_at, units * sizeof(WCHAR));
+    entry.name.text[units] = 0;
+    entry.name.length = units;
+    entry.attributes = found->FileAttributes;
+    listing.next =
+        found->NextEntryOffset == 0 ? held_listing_room : listing.next + found->NextEntryOffset;
+    listing.entries++;
+    return true;
+}
+
+ArchiveCheck open_archive(const HeldFolder& folder, const WideName& name, bool for_removal,
+                          OpenArchive& archive, DWORD& error)
+{
+    error = 0;
+    archive.handle = INVALID_HANDLE_VALUE;
+    WidePath path;
+    if (!compose_wide_entry_path(folder.path, name, path)) {
+        error = ERROR_INSUFFICIENT_BUFFER;
+        return archive_unknown;
+    }
+    // Every share: confirming an archive keeps no one else from it.
+    archive.handle =
+        CreateFileW(path.text, FILE_READ_ATTRIBUTES | SYNCHRONIZE | (for_removal ? DELETE : 0u),
+                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                    FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (archive.handle == INVALID_HANDLE_VALUE) {
+        error = GetLastError();
+        return is_missing(error) ? archive_not_confirmed : archive_unknown;
+    }
+    BY_HANDLE_FILE_INFORMATION information;
+    OwnPath own;
+    if (!GetFileInformationByHandle(archive.handle, &information)) {
+        error = GetLastError();
+        close_archive(archive);
+        return archive_unknown;
+    }
+    if (is_folder(information.dwFileAttributes) || is_reparse_point(information.dwFileAttributes)) {
+        close_archive(archive);
+        return archive_not_confirmed;
+    }
+    if (!own_path_of(archive.handle, own, error)) {
+        close_archive(archive);
+        return archive_unknown;
+    }
+    if (!is_named_in(own, folder, name)) {
+        close_archive(archive);
+        return archive_not_confirmed;
+    }
+    archive.size =
+        static_cast<std::uint64_t>(information.nFileSizeHigh) << 32 | information.nFileSizeLow;
+    archive.read_only = (information.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0;
+    return archive_confirmed;
+}
+
+bool remove_open_archive(OpenArchive& archive, DWORD& error)
+{
+    FILE_DISPOSITION_INFO disposition = {TRUE};
+    const bool removed = SetFileInformationByHandle(archive.handle, FileDispositionInfo,
+                                                    &disposition, sizeof disposition) != FALSE;
+    error = removed ? 0 : GetLastError();
+    close_archive(archive);
+    return removed;
+}
+
+void close_archive(OpenArchive& archive)
+{
+    if (archive.handle != INVALID_HANDLE_VALUE)
+        CloseHandle(archive.handle);
+    archive.handle = INVALID_HANDLE_VALUE;
+}

@@ -1,0 +1,110 @@
+// The folders the prune works in and the archives in them, all through open
+// handles: each folder held open for the whole of its pruning and listed
+// through the open folder, each archive confirmed through its own open
+// handle and removed through that same handle. Wide calls throughout: a
+// name is read as it is, never through an ANSI look-alike.
+#ifndef PRUNE_HELD_FOLDER_H
+#define PRUNE_HELD_FOLDER_H
+
+#include <cstddef>
+#include <cstdint>
+
+#include "archive/path_buffer.h"
+#include "platform/platform.h"
+
+// A name as a wide listing gives it; a name of NTFS holds at most 255.
+struct WideName {
+    WCHAR text[256];
+    std::size_t length; // without the NUL
+};
+
+// A path the prune opens by. The plan's paths fit in 127 bytes of the ANSI
+// code page, and no character takes less than a byte there.
+struct WidePath {
+    WCHAR text[path_buffer_size];
+    std::size_t length;
+};
+
+// Where an open entry is, from the root of its file system, as the entry
+// itself says.
+struct OwnPath {
+    WCHAR text[1024];
+    std::size_t length;
+};
+
+// Held without sharing delete: on Windows, nothing renames, moves or
+// replaces it, or a folder above it, until it is released.
+struct HeldFolder {
+    HANDLE handle;
+    WidePath path;    // the path it was opened by
+    OwnPath own_path; // asked of the open folder
+};
+
+enum HoldOutcome {
+    hold_held,
+    hold_missing,      // nothing there by that name
+    hold_not_a_folder, // a file, or a link or other reparse point
+    hold_misaddressed, // opened by its name, it names itself otherwise
+    hold_failed,       // the opening or a question to it failed: `error`
+};
+
+// The product folder, opened as its path resolves: a junction or link there
+// is followed, as the tool follows it, and the folder it leads to is held.
+// `ansi_path` must convert to a wide path exactly, or nothing is held
+// (hold_failed, ERROR_NO_UNICODE_TRANSLATION).
+HoldOutcome hold_product_folder(const PathBuffer& ansi_path, HeldFolder& folder, DWORD& error);
+
+// The data folder `name` of the held product folder, opened as itself,
+// never followed: a link or junction there is no folder to prune.
+HoldOutcome hold_data_folder(const HeldFolder& product, const WideName& name, HeldFolder& folder,
+                             DWORD& error);
+
+void release_folder(HeldFolder& folder);
+
+struct WideEntry {
+    WideName name;
+    DWORD attributes; // as listed
+};
+
+constexpr std::size_t held_listing_room = 64 * 1024;
+
+// One listing of a held folder through its handle, entry by entry: the
+// one loop over the folder's own enumeration. Each listing starts from the
+// first entry.
+struct HeldListing {
+    HANDLE folder;
+    bool restart; // the next read starts from the first entry
+    bool stopped;
+    std::size_t next; // where the next entry lies in `entries_read`; the room when none is left
+    std::uint32_t entries;
+    DWORD error; // once stopped: 0 at the listing's own end, else why
+    alignas(8) unsigned char entries_read[held_listing_room];
+};
+
+void begin_held_listing(HeldListing& listing, const HeldFolder& folder);
+// The next entry; false once the listing has stopped.
+bool next_held_entry(HeldListing& listing, WideEntry& entry);
+
+enum ArchiveCheck { archive_confirmed, archive_not_confirmed, archive_unknown };
+
+struct OpenArchive {
+    HANDLE handle;
+    std::uint64_t size;
+    bool read_only;
+};
+
+// Opens `name` in `folder` by its exact name, a link as itself, with the
+// right to remove it when `for_removal`. Confirmed when it is a plain file,
+// no reparse point, whose own path, asked of the open file, is the held
+// folder's and exactly `name`: Windows opens a name without regard to
+// letter case, and Wine opens a link's target. archive_unknown, with
+// `error`, when the opening or a question to it failed. The handle is open
+// only when confirmed.
+ArchiveCheck open_archive(const HeldFolder& folder, const WideName& name, bool for_removal,
+                          OpenArchive& archive, DWORD& error);
+
+// Removes the confirmed archive through its own handle, then closes it.
+bool remove_open_archive(OpenArchive& archive, DWORD& error);
+void close_archive(OpenArchive& archive);
+
+#endif
