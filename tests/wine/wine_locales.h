@@ -60,7 +60,8 @@ struct CodePageLocale : InLocale {
 };
 
 // A suite's fixture `Fixture` with the locales made once for the suite.
-template <class Fixture> class WithLocales : public Fixture {
+template <class Fixture>
+class WithLocales : public Fixture {
   protected:
     static void SetUpTestSuite()
     {
