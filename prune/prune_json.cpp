@@ -19,6 +19,7 @@ struct PruneGathered {
     bool age_applied;
     std::uint32_t folders_passed_over;
     std::uint32_t archives_passed_over;
+    std::uint32_t later_than_now;
     GatheredNames names;
 };
 
@@ -48,6 +49,11 @@ void gather_folder_passed_over()
 void gather_archive_passed_over()
 {
     gathered.archives_passed_over++;
+}
+
+void gather_later_than_now(std::uint32_t count)
+{
+    gathered.later_than_now += count;
 }
 
 // The separator of the system's paths, as the check's JSON shows them.
@@ -148,6 +154,7 @@ bool write_prune_json(PruneStatus status, const PruneTally& tally, const PruneOp
     json_number(object, "failures", tally.failures);
     json_number(object, "folders_passed_over", gathered.folders_passed_over);
     json_number(object, "archives_passed_over", gathered.archives_passed_over);
+    json_number(object, "archives_later_than_now", gathered.later_than_now);
     if (options.dry_run)
         json_names(object);
     return write_json(object);

@@ -18,6 +18,7 @@ void gather_stop(ReportOutcome outcome);
 void gather_age_not_applied();
 void gather_folder_passed_over();
 void gather_archive_passed_over();
+void gather_later_than_now(std::uint32_t count);
 // A dry run's archive, by its path below the product folder: listed as far
 // as the object has room.
 void gather_would_remove(FolderLabel folder, const char* name);

@@ -135,6 +135,7 @@ void report_archive_unconfirmed(FolderLabel folder, const char* name, std::uint3
 
 void report_later_than_now(FolderLabel folder, std::uint32_t count)
 {
+    gather_later_than_now(count);
     say_outcome(outcome_later_than_now,
                 {decimal(count).text, place_words(folder), place_name(folder)});
 }

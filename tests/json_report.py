@@ -163,6 +163,12 @@ def judge_prune(report, text, status, encoding, problems):
                 problems.append("%s %r, the text's %s" % (key, report.get(key), value.decode()))
     elif report.get("result") != "stopped":
         problems.append("no totals in the text, and the result is %r" % report.get("result"))
+    later = sum(int(found.group(1)) for found in
+                (re.match(rb"kept: (\d+) archives .* stamped later than now", line)
+                 for line in lines_of(text)) if found)
+    if report.get("archives_later_than_now") != later:
+        problems.append("archives_later_than_now %r, the text's %d" %
+                        (report.get("archives_later_than_now"), later))
     passed = sum(1 for line in lines_of(text) if line.startswith(b"folder passed over: "))
     if report.get("folders_passed_over") != passed:
         problems.append("folders_passed_over %r, the text's %d" %
