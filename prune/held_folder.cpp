@@ -62,12 +62,12 @@ static bool is_named_in(const OwnPath& own, const HeldFolder& folder, const Wide
            std::memcmp(own.text + prefix, name.text, name.length * sizeof(WCHAR)) == 0;
 }
 
-static bool is_folder(DWORD attributes)
+bool is_folder(DWORD attributes)
 {
     return (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
-static bool is_reparse_point(DWORD attributes)
+bool is_reparse_point(DWORD attributes)
 {
     return (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
 }
