@@ -61,6 +61,10 @@ HoldOutcome hold_data_folder(const HeldFolder& product, const WideName& name, He
 
 void release_folder(HeldFolder& folder);
 
+// What attributes, listed or asked of an open entry, say it is.
+bool is_folder(DWORD attributes);
+bool is_reparse_point(DWORD attributes);
+
 struct WideEntry {
     WideName name;
     DWORD attributes; // as listed

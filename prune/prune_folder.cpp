@@ -8,16 +8,6 @@
 #include "held_folder.h"
 #include "platform/platform.h"
 
-static bool is_folder(DWORD attributes)
-{
-    return (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
-}
-
-static bool is_reparse_point(DWORD attributes)
-{
-    return (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
-}
-
 // A listed entry that may be an archive: not a folder, not a link as far as
 // the listing tells, and named exactly as a run names one. `name` receives
 // its name for the report.
@@ -28,9 +18,6 @@ static bool listed_archive(const WideEntry& entry, LocalStamp& stamp,
            read_wide_archive_name(entry.name.text, entry.name.length, stamp, name);
 }
 
-// One pass over a held folder's listing, and what it needs: the first of a
-// folder's two only collects the stamps of its archives, the second removes
-// what the first decided.
 // Stamps whose names, kept by a first listing, were found to be no archive:
 // the folder is listed again without them. A few suffice: each is an entry
 // named like one of the N newest archives that is none.
@@ -39,6 +26,9 @@ struct RefusedStamps {
     std::uint32_t count;
 };
 
+// One pass over a held folder's listing, and what it needs: the first of a
+// folder's two only collects the stamps of its archives, the second removes
+// what the first decided.
 struct FolderPass {
     PruneWalk* walk;
     const HeldFolder* folder;
