@@ -210,11 +210,16 @@ ArchiveCheck open_archive(const HeldFolder& folder, const WideName& name, bool f
         error = ERROR_INSUFFICIENT_BUFFER;
         return archive_unknown;
     }
-    // Every share: confirming an archive keeps no one else from it.
-    archive.handle =
-        CreateFileW(path.text, FILE_READ_ATTRIBUTES | SYNCHRONIZE | (for_removal ? DELETE : 0u),
-                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-                    FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    // Confirming an archive keeps no one else from it. An archive opened to
+    // be removed shares no delete, so that no other process can rename it,
+    // or put another file under its name, between the confirmation of its
+    // name and its removal: Windows removes the file the handle holds
+    // wherever it has gone, and under Wine an archive renamed while so held
+    // was found still there after its removal was reported.
+    const DWORD share = FILE_SHARE_READ | FILE_SHARE_WRITE | (for_removal ? 0u : FILE_SHARE_DELETE);
+    archive.handle = CreateFileW(
+        path.text, FILE_READ_ATTRIBUTES | SYNCHRONIZE | (for_removal ? DELETE : 0u), share, nullptr,
+        OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (archive.handle == INVALID_HANDLE_VALUE) {
         error = GetLastError();
         return is_missing(error) ? archive_not_confirmed : archive_unknown;

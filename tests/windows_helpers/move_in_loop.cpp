@@ -103,25 +103,35 @@ int wmain(int argc, wchar_t** argv)
     for (int i = program + 2; i < argc; i++)
         command_line += L" " + quoted(argv[i]);
 
-    HANDLE mover = CreateThread(nullptr, 0, move_names, nullptr, 0, nullptr);
-    if (mover == nullptr) {
-        std::fprintf(stderr, "move_in_loop: cannot start moving: error %lu\n", GetLastError());
-        return 91;
-    }
     STARTUPINFOW startup;
     std::memset(&startup, 0, sizeof startup);
     startup.cb = sizeof startup;
     PROCESS_INFORMATION process;
-    DWORD status = 92;
-    if (CreateProcessW(nullptr, &command_line[0], nullptr, nullptr, TRUE, 0, nullptr, nullptr,
-                       &startup, &process)) {
-        WaitForSingleObject(process.hProcess, INFINITE);
-        GetExitCodeProcess(process.hProcess, &status);
-        CloseHandle(process.hThread);
-        CloseHandle(process.hProcess);
-    } else {
-        std::fprintf(stderr, "move_in_loop: cannot start the program: error %lu\n", GetLastError());
+    // Wine now and then fails to start a process under load (error 1359):
+    // a few more tries, before any name has moved.
+    bool started = false;
+    for (int attempt = 0; attempt < 5 && !started; attempt++) {
+        started = CreateProcessW(nullptr, &command_line[0], nullptr, nullptr, TRUE, 0, nullptr,
+                                 nullptr, &startup, &process) != FALSE;
+        if (!started)
+            Sleep(100);
     }
+    if (!started) {
+        std::fprintf(stderr, "move_in_loop: cannot start the program: error %lu\n", GetLastError());
+        return 92;
+    }
+    // The moves start only once the program has, so that --after counts from its start.
+    HANDLE mover = CreateThread(nullptr, 0, move_names, nullptr, 0, nullptr);
+    if (mover == nullptr) {
+        std::fprintf(stderr, "move_in_loop: cannot start moving: error %lu\n", GetLastError());
+        TerminateProcess(process.hProcess, 91);
+        return 91;
+    }
+    DWORD status = 92;
+    WaitForSingleObject(process.hProcess, INFINITE);
+    GetExitCodeProcess(process.hProcess, &status);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
     InterlockedExchange(&stop_moving, 1);
     WaitForSingleObject(mover, INFINITE);
     CloseHandle(mover);

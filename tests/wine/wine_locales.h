@@ -59,8 +59,9 @@ struct CodePageLocale : InLocale {
     }
 };
 
-// The case fixture with the locales made once for the suite.
-class WineInLocales : public WineEndToEnd {
+// A suite's fixture `Fixture` with the locales made once for the suite.
+template <class Fixture>
+class WithLocales : public Fixture {
   protected:
     static void SetUpTestSuite()
     {
@@ -77,5 +78,8 @@ class WineInLocales : public WineEndToEnd {
 
     inline static TempFolder* locale_folder = nullptr;
 };
+
+// The case fixture with the locales made once for the suite.
+using WineInLocales = WithLocales<WineEndToEnd>;
 
 #endif

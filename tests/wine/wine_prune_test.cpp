@@ -384,23 +384,7 @@ TEST_F(WinePrune, NamesMovedWhileItRunsLoseOnlyWhatTheirOwnRuleLets)
 // once under its own name (its bytes in Shift JIS), beside its twin; a
 // fullwidth-digit name is still no archive; a folder whose name Shift JIS
 // lacks (Hangul) is passed over.
-class WinePruneIn932 : public WinePrune {
-  protected:
-    static void SetUpTestSuite()
-    {
-        locale_folder = new TempFolder;
-        Outcome made = make_code_page_locales(locale_folder->path);
-        ASSERT_EQ(made.status, 0) << made.out << made.err;
-    }
-
-    static void TearDownTestSuite()
-    {
-        delete locale_folder;
-        locale_folder = nullptr;
-    }
-
-    inline static TempFolder* locale_folder = nullptr;
-};
+using WinePruneIn932 = WithLocales<WinePrune>;
 
 TEST_F(WinePruneIn932, ALookAlikeFolderIsAFolderOfItsOwnPrunedOnce)
 {
