@@ -419,6 +419,7 @@ TEST(PosixDirectorySearch, LooksUpOneNameExactly)
     write_file(temp.path + "/product/file", "x");
     ASSERT_EQ(symlink("Folder", (temp.path + "/product/link").c_str()), 0);
     ASSERT_EQ(symlink("nowhere", (temp.path + "/product/dangling").c_str()), 0);
+    ASSERT_EQ(symlink(std::string(300, 'a').c_str(), (temp.path + "/product/too-long").c_str()), 0);
     plant_special_files(temp.path + "/product");
     struct LookUp {
         const char* name;
@@ -431,6 +432,8 @@ TEST(PosixDirectorySearch, LooksUpOneNameExactly)
         {"file", 0, FILE_ATTRIBUTE_NORMAL},
         {"link", 0, link_to_folder},
         {"dangling", 0, FILE_ATTRIBUTE_REPARSE_POINT},
+        // No entry's name is that long: the link leads to no folder.
+        {"too-long", 0, FILE_ATTRIBUTE_REPARSE_POINT},
         {"fifo", 0, FILE_ATTRIBUTE_REPARSE_POINT},
         {"socket", 0, FILE_ATTRIBUTE_REPARSE_POINT},
         {"folder", ERROR_FILE_NOT_FOUND, 0},

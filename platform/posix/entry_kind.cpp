@@ -18,9 +18,13 @@ DWORD attributes_of_status(const struct stat& status, bool leads_to_folder)
     return (status.st_mode & S_IWUSR) == 0 ? FILE_ATTRIBUTE_READONLY : FILE_ATTRIBUTE_NORMAL;
 }
 
+// Errors of following a link that say it leads to no folder: nothing there,
+// no folder on the way, a loop, or a name longer than any entry's may be
+// (ENAMETOOLONG). Windows lists a link without following it: none of these
+// stops a listing.
 static bool is_no_folder(int error)
 {
-    return error == ENOENT || error == ENOTDIR || error == ELOOP;
+    return error == ENOENT || error == ENOTDIR || error == ELOOP || error == ENAMETOOLONG;
 }
 
 // Whether the link `name` leads to a folder. False, with the last error,

@@ -22,10 +22,10 @@ DWORD attributes_of_status(const struct stat& status, bool leads_to_folder);
 // The attributes of `name` in the folder open as `folder` (or AT_FDCWD and a
 // path), from a listing's entry type where it tells, else asked of the entry
 // without following it; a link is followed once to see whether it leads to
-// a folder. A link that leads nowhere or in a loop is no folder, and so is
-// an entry gone since it was listed. False, with the last error set, when
-// the entry cannot be asked (a link into a folder that cannot be searched,
-// an I/O error).
+// a folder. A link that leads nowhere, in a loop or through a name longer
+// than any entry's is no folder, and so is an entry gone since it was
+// listed. False, with the last error set, when the entry cannot be asked (a
+// link into a folder that cannot be searched, an I/O error).
 bool attributes_of_entry(int folder, const char* name, unsigned char type, DWORD& attributes);
 
 // The same for an entry whose own status a look-up has: `status`, not
