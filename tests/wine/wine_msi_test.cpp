@@ -99,12 +99,24 @@ class WineMsi : public WineEndToEnd {
         return path;
     }
 
+    // What reg lists under `key`. Under load, Wine now and then ends a
+    // program it could not start with status 1 and no output; reg says why
+    // whenever it fails itself, so such a run is tried again.
+    static std::string listed_under(const std::string& key)
+    {
+        Outcome listed = run_under_wine({"reg", "query", key}, "root");
+        for (int attempt = 1;
+             attempt < 3 && listed.status == 1 && listed.out.empty() && listed.err.empty();
+             attempt++)
+            listed = run_under_wine({"reg", "query", key}, "root");
+        return listed.out;
+    }
+
     // The logon entry's command line, or the prune's; empty when there is none.
     static std::string run_entry(const std::string& name = "archive-user-db")
     {
         std::string data;
-        for (const std::string& line :
-             lines_of(run_under_wine({"reg", "query", run_key}, "root").out))
+        for (const std::string& line : lines_of(listed_under(run_key)))
             if (registry_value(line, name, data))
                 return data;
         return "";
@@ -114,8 +126,7 @@ class WineMsi : public WineEndToEnd {
     static std::string remembered(const std::string& name)
     {
         std::string data;
-        for (const std::string& line :
-             lines_of(run_under_wine({"reg", "query", own_key_name}, "root").out))
+        for (const std::string& line : lines_of(listed_under(own_key_name)))
             if (registry_value(line, name, data))
                 return data;
         return "";
@@ -124,8 +135,7 @@ class WineMsi : public WineEndToEnd {
     // Every value the product writes to the registry, as reg lists them.
     static std::string registry_state()
     {
-        return run_under_wine({"reg", "query", run_key}, "root").out +
-               run_under_wine({"reg", "query", own_key_name}, "root").out;
+        return listed_under(run_key) + listed_under(own_key_name);
     }
 
     // Each entry of Programs and Features for the product, as
