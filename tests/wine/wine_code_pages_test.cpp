@@ -130,9 +130,9 @@ TEST_F(WineCodePages, JsonNamesAreTheCodePagesCharacters)
         const int page = std::string(c.encoding) == "cp932" ? 0 : 1;
         add_json_case(reports[page], c.name, json_of_check, text, json);
         const std::string prune = ARCHIVE_WINDOWS_PRUNE_EXE;
-        const Outcome dry = run_under_wine({prune, "--keep", "1", "--dry-run"}, c.user);
+        const Outcome dry = run_started_under_wine({prune, "--keep", "1", "--dry-run"}, c.user);
         const Outcome dry_json =
-            run_under_wine({prune, "--keep", "1", "--dry-run", "--json"}, c.user);
+            run_started_under_wine({prune, "--keep", "1", "--dry-run", "--json"}, c.user);
         if (c.status == 0) {
             EXPECT_NE(dry_json.out.find("\"would_remove\":[\"" + c.escaped +
                                         "\\\\user_20240101_0000.mdb\"]"),

@@ -72,7 +72,7 @@ class WineMsi : public WineEndToEnd {
     {
         arguments.insert(arguments.begin(), "msiexec");
         arguments.push_back("/qn");
-        return run_under_wine(arguments, "root");
+        return run_started_under_wine(arguments, "root");
     }
 
     // This version installed with `install`, then the next one over it with
@@ -99,17 +99,10 @@ class WineMsi : public WineEndToEnd {
         return path;
     }
 
-    // What reg lists under `key`. Under load, Wine now and then ends a
-    // program it could not start with status 1 and no output; reg says why
-    // whenever it fails itself, so such a run is tried again.
+    // What reg lists under `key`.
     static std::string listed_under(const std::string& key)
     {
-        Outcome listed = run_under_wine({"reg", "query", key}, "root");
-        for (int attempt = 1;
-             attempt < 3 && listed.status == 1 && listed.out.empty() && listed.err.empty();
-             attempt++)
-            listed = run_under_wine({"reg", "query", key}, "root");
-        return listed.out;
+        return run_started_under_wine({"reg", "query", key}, "root").out;
     }
 
     // The logon entry's command line, or the prune's; empty when there is none.
@@ -149,7 +142,7 @@ class WineMsi : public WineEndToEnd {
                 entries.push_back(name + ", " + maker + ", " + version + ", " + location);
             name = maker = version = location = "";
         };
-        Outcome listed = run_under_wine({"reg", "query", uninstall_key, "/s"}, "root");
+        Outcome listed = run_started_under_wine({"reg", "query", uninstall_key, "/s"}, "root");
         for (const std::string& line : lines_of(listed.out)) {
             if (line.compare(0, 5, "HKEY_") == 0)
                 close();

@@ -41,6 +41,21 @@ inline Outcome run_under_wine(std::vector<std::string> command, const std::strin
     return spawn(command, user);
 }
 
+// Under load, Wine now and then ends a program it could not start with
+// status 1 and no output, having run none of it. For a program that never
+// ends so itself (the prune, whose statuses are 0 and 2 to 5; msiexec, whose
+// are Windows Installer's; reg, which says why it failed), such a run is
+// tried again.
+inline Outcome run_started_under_wine(const std::vector<std::string>& command,
+                                      const std::string& user)
+{
+    Outcome run = run_under_wine(command, user);
+    for (int attempt = 1; attempt < 3 && run.status == 1 && run.out.empty() && run.err.empty();
+         attempt++)
+        run = run_under_wine(command, user);
+    return run;
+}
+
 class WineEnvironment : public testing::Environment {
   public:
     void SetUp() override

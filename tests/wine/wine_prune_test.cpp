@@ -110,18 +110,11 @@ class WinePrune : public testing::Test {
         return users + "/" + user;
     }
 
-    // Under load, Wine now and then ends a program it could not start with
-    // status 1 and no output, having run none of it. The prune never ends
-    // so (its statuses are 0, 2, 3, 4 and 5), so such a run is tried again.
     Outcome prune_as(const std::string& user, const std::string& program,
                      std::vector<std::string> arguments)
     {
         arguments.insert(arguments.begin(), program);
-        Outcome run = run_under_wine(arguments, user);
-        for (int attempt = 1; attempt < 3 && run.status == 1 && run.out.empty() && run.err.empty();
-             attempt++)
-            run = run_under_wine(arguments, user);
-        return run;
+        return run_started_under_wine(arguments, user);
     }
 
     // A dry run that changes nothing, then the real run removing exactly

@@ -165,10 +165,12 @@ TEST_F(WineWords, TheReportsAreInTheUsersLanguageWhereTheCodePageCarriesIt)
         EXPECT_EQ(in_english.out,
                   bytes_of(reports[english].check, case_user, row.name, stamp, row.code_page));
 
-        Outcome pruned = run_under_wine({prune_tool, "--keep", "1", "--dry-run"}, case_user);
+        Outcome pruned =
+            run_started_under_wine({prune_tool, "--keep", "1", "--dry-run"}, case_user);
         EXPECT_EQ(pruned.status, 0);
         EXPECT_EQ(pruned.out, bytes_of(expected.prune, case_user, row.name, "", row.code_page));
-        pruned = run_under_wine({prune_tool, "--dry-run", "--english", "--keep", "1"}, case_user);
+        pruned = run_started_under_wine({prune_tool, "--dry-run", "--english", "--keep", "1"},
+                                        case_user);
         EXPECT_EQ(pruned.out,
                   bytes_of(reports[english].prune, case_user, row.name, "", row.code_page));
 
