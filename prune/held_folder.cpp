@@ -62,6 +62,21 @@ static bool is_named_in(const OwnPath& own, const HeldFolder& folder, const Wide
            std::memcmp(own.text + prefix, name.text, name.length * sizeof(WCHAR)) == 0;
 }
 
+// The attributes of what `handle` holds. Asked as FileBasicInfo, not of
+// GetFileInformationByHandle, which asks the volume too and costs Wine ten
+// times more: under Wine both refuse a FIFO (error 87), which so is never
+// an archive.
+static bool attributes_of_open(HANDLE handle, DWORD& attributes, DWORD& error)
+{
+    FILE_BASIC_INFO basic;
+    if (!GetFileInformationByHandleEx(handle, FileBasicInfo, &basic, sizeof basic)) {
+        error = GetLastError();
+        return false;
+    }
+    attributes = basic.FileAttributes;
+    return true;
+}
+
 bool is_folder(DWORD attributes)
 {
     return (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
@@ -74,7 +89,7 @@ bool is_reparse_point(DWORD attributes)
 
 // Opens `path` as a folder to list and hold, and asks it what it is.
 static HoldOutcome open_folder(const WidePath& path, DWORD flags, HeldFolder& folder,
-                               BY_HANDLE_FILE_INFORMATION& information, DWORD& error)
+                               DWORD& attributes, DWORD& error)
 {
     folder.path = path;
     folder.handle =
@@ -84,10 +99,8 @@ static HoldOutcome open_folder(const WidePath& path, DWORD flags, HeldFolder& fo
         error = GetLastError();
         return is_missing(error) ? hold_missing : hold_failed;
     }
-    if (!GetFileInformationByHandle(folder.handle, &information) ||
+    if (!attributes_of_open(folder.handle, attributes, error) ||
         !own_path_of(folder.handle, folder.own_path, error)) {
-        if (error == 0)
-            error = GetLastError();
         release_folder(folder);
         return hold_failed;
     }
@@ -107,11 +120,11 @@ HoldOutcome hold_product_folder(const PathBuffer& ansi_path, HeldFolder& folder,
     path.length = 0;
     while (path.text[path.length] != 0)
         path.length++;
-    BY_HANDLE_FILE_INFORMATION information;
-    const HoldOutcome opened = open_folder(path, 0, folder, information, error);
+    DWORD attributes = 0;
+    const HoldOutcome opened = open_folder(path, 0, folder, attributes, error);
     if (opened != hold_held)
         return opened;
-    if (!is_folder(information.dwFileAttributes)) {
+    if (!is_folder(attributes)) {
         release_folder(folder);
         return hold_not_a_folder;
     }
@@ -128,13 +141,12 @@ HoldOutcome hold_data_folder(const HeldFolder& product, const WideName& name, He
         error = ERROR_INSUFFICIENT_BUFFER;
         return hold_failed;
     }
-    BY_HANDLE_FILE_INFORMATION information;
+    DWORD attributes = 0;
     const HoldOutcome opened =
-        open_folder(path, FILE_FLAG_OPEN_REPARSE_POINT, folder, information, error);
+        open_folder(path, FILE_FLAG_OPEN_REPARSE_POINT, folder, attributes, error);
     if (opened != hold_held)
         return opened;
-    if (!is_folder(information.dwFileAttributes) ||
-        is_reparse_point(information.dwFileAttributes)) {
+    if (!is_folder(attributes) || is_reparse_point(attributes)) {
         release_folder(folder);
         return hold_not_a_folder;
     }
@@ -224,14 +236,13 @@ ArchiveCheck open_archive(const HeldFolder& folder, const WideName& name, bool f
         error = GetLastError();
         return is_missing(error) ? archive_not_confirmed : archive_unknown;
     }
-    BY_HANDLE_FILE_INFORMATION information;
+    DWORD attributes = 0;
     OwnPath own;
-    if (!GetFileInformationByHandle(archive.handle, &information)) {
-        error = GetLastError();
+    if (!attributes_of_open(archive.handle, attributes, error)) {
         close_archive(archive);
         return archive_unknown;
     }
-    if (is_folder(information.dwFileAttributes) || is_reparse_point(information.dwFileAttributes)) {
+    if (is_folder(attributes) || is_reparse_point(attributes)) {
         close_archive(archive);
         return archive_not_confirmed;
     }
@@ -243,9 +254,15 @@ ArchiveCheck open_archive(const HeldFolder& folder, const WideName& name, bool f
         close_archive(archive);
         return archive_not_confirmed;
     }
-    archive.size =
-        static_cast<std::uint64_t>(information.nFileSizeHigh) << 32 | information.nFileSizeLow;
-    archive.read_only = (information.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0;
+    FILE_STANDARD_INFO standard;
+    if (!GetFileInformationByHandleEx(archive.handle, FileStandardInfo, &standard,
+                                      sizeof standard)) {
+        error = GetLastError();
+        close_archive(archive);
+        return archive_unknown;
+    }
+    archive.size = static_cast<std::uint64_t>(standard.EndOfFile.QuadPart);
+    archive.read_only = (attributes & FILE_ATTRIBUTE_READONLY) != 0;
     return archive_confirmed;
 }
 

@@ -576,10 +576,13 @@ TEST(PosixFileHandles, APathThroughAHeldFolderLeadsIntoTheFolderHeld)
                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                               OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
     ASSERT_NE(file, INVALID_HANDLE_VALUE);
-    BY_HANDLE_FILE_INFORMATION information;
-    ASSERT_NE(GetFileInformationByHandle(file, &information), FALSE);
-    EXPECT_EQ(information.dwFileAttributes, FILE_ATTRIBUTE_NORMAL);
-    EXPECT_EQ(information.nFileSizeLow, 4u);
+    FILE_BASIC_INFO basic;
+    ASSERT_NE(GetFileInformationByHandleEx(file, FileBasicInfo, &basic, sizeof basic), FALSE);
+    EXPECT_EQ(basic.FileAttributes, FILE_ATTRIBUTE_NORMAL);
+    FILE_STANDARD_INFO standard;
+    ASSERT_NE(GetFileInformationByHandleEx(file, FileStandardInfo, &standard, sizeof standard),
+              FALSE);
+    EXPECT_EQ(standard.EndOfFile.QuadPart, 4);
     std::string expected = temp.path + "/moved/file";
     for (char& c : expected)
         c = c == '/' ? '\\' : c;

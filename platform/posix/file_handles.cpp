@@ -200,37 +200,41 @@ HANDLE CreateFileW(const WCHAR* path, DWORD access, DWORD, SECURITY_ATTRIBUTES*,
     return static_cast<HANDLE>(&entry);
 }
 
-BOOL GetFileInformationByHandle(HANDLE file, BY_HANDLE_FILE_INFORMATION* information)
+namespace {
+
+// The open entry's own status: asked of its descriptor, or as of the
+// opening for a file in a held folder, which has none.
+bool refresh_status(OpenEntry& entry)
 {
-    OpenEntry* entry = entry_of(file);
-    if (entry == nullptr || information == nullptr) {
-        SetLastError(ERROR_INVALID_HANDLE);
-        return FALSE;
-    }
-    if (entry->descriptor >= 0 && fstat(entry->descriptor, &entry->status) != 0) {
+    if (entry.descriptor >= 0 && fstat(entry.descriptor, &entry.status) != 0) {
         set_last_error_from_errno(errno);
-        return FALSE;
+        return false;
     }
-    entry->status_known = true;
-    DWORD attributes = 0;
-    if (!attributes_of_looked_up(base_of(*entry), relative_name_of(*entry), entry->status,
-                                 attributes))
-        return FALSE;
-    const struct stat& status = entry->status;
-    const std::uint64_t size =
-        S_ISREG(status.st_mode) ? static_cast<std::uint64_t>(status.st_size) : 0;
-    const std::uint64_t index = status.st_ino;
-    information->dwFileAttributes = attributes;
-    information->dwVolumeSerialNumber = static_cast<DWORD>(status.st_dev);
-    information->nFileSizeHigh = static_cast<DWORD>(size >> 32);
-    information->nFileSizeLow = static_cast<DWORD>(size & 0xFFFFFFFFu);
-    information->nNumberOfLinks = static_cast<DWORD>(status.st_nlink);
-    information->nFileIndexHigh = static_cast<DWORD>(index >> 32);
-    information->nFileIndexLow = static_cast<DWORD>(index & 0xFFFFFFFFu);
-    return TRUE;
+    entry.status_known = true;
+    return true;
 }
 
-namespace {
+bool write_basic(OpenEntry& entry, FILE_BASIC_INFO* information, DWORD size)
+{
+    if (size < sizeof(FILE_BASIC_INFO))
+        return fail_with(ERROR_INSUFFICIENT_BUFFER);
+    DWORD attributes = 0;
+    if (!refresh_status(entry) ||
+        !attributes_of_looked_up(base_of(entry), relative_name_of(entry), entry.status, attributes))
+        return false;
+    information->FileAttributes = attributes;
+    return true;
+}
+
+bool write_standard(OpenEntry& entry, FILE_STANDARD_INFO* information, DWORD size)
+{
+    if (size < sizeof(FILE_STANDARD_INFO))
+        return fail_with(ERROR_INSUFFICIENT_BUFFER);
+    if (!refresh_status(entry))
+        return false;
+    information->EndOfFile.QuadPart = S_ISREG(entry.status.st_mode) ? entry.status.st_size : 0;
+    return true;
+}
 
 // Where the kernel says a held folder is: followed links resolved, as
 // Windows names the folder a junction leads to.
@@ -362,6 +366,11 @@ BOOL GetFileInformationByHandleEx(HANDLE file, FILE_INFO_BY_HANDLE_CLASS informa
         return FALSE;
     }
     switch (information_class) {
+    case FileBasicInfo:
+        return write_basic(*entry, static_cast<FILE_BASIC_INFO*>(information), size) ? TRUE : FALSE;
+    case FileStandardInfo:
+        return write_standard(*entry, static_cast<FILE_STANDARD_INFO*>(information), size) ? TRUE
+                                                                                           : FALSE;
     case FileNameInfo:
         return write_own_name(*entry, static_cast<FILE_NAME_INFO*>(information), size) ? TRUE
                                                                                        : FALSE;
@@ -398,7 +407,7 @@ BOOL SetFileInformationByHandle(HANDLE file, FILE_INFO_BY_HANDLE_CLASS informati
     if (static_cast<FILE_DISPOSITION_INFO*>(information)->DeleteFile == 0)
         return TRUE;
     // The open entry's device and inode do not change while it is open: as
-    // GetFileInformationByHandle last asked them, when it did.
+    // a question about the entry last asked them, when one did.
     struct stat open = entry->status;
     struct stat named;
     if (!entry->status_known && fstat(entry->descriptor, &open) != 0) {

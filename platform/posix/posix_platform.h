@@ -200,26 +200,26 @@ BOOL CloseHandle(HANDLE handle);
 HANDLE CreateFileW(const WCHAR* path, DWORD access, DWORD share, SECURITY_ATTRIBUTES* security,
                    DWORD disposition, DWORD flags, HANDLE template_file);
 
-// The entry's attributes as entry_kind.h gives them, its size (0 for
-// anything but a plain file), and its device and inode number as the volume
-// and file index. For a file opened in a held folder, a link not followed,
-// the stand-in keeps no descriptor: it answers as of the opening.
-struct BY_HANDLE_FILE_INFORMATION {
-    DWORD dwFileAttributes;
-    DWORD dwVolumeSerialNumber;
-    DWORD nFileSizeHigh;
-    DWORD nFileSizeLow;
-    DWORD nNumberOfLinks;
-    DWORD nFileIndexHigh;
-    DWORD nFileIndexLow;
-};
-BOOL GetFileInformationByHandle(HANDLE file, BY_HANDLE_FILE_INFORMATION* information);
-
 enum FILE_INFO_BY_HANDLE_CLASS {
+    FileBasicInfo = 0,
+    FileStandardInfo = 1,
     FileNameInfo = 2,
     FileDispositionInfo = 4,
     FileIdBothDirectoryInfo = 10,
     FileIdBothDirectoryRestartInfo = 11,
+};
+// An open entry's attributes as entry_kind.h gives them, and its size (0
+// for anything but a plain file): only the fields the prune reads. For a
+// file opened in a held folder, a link not followed, the stand-in keeps no
+// descriptor: it answers as of the opening.
+struct FILE_BASIC_INFO {
+    DWORD FileAttributes;
+};
+union LARGE_INTEGER {
+    std::int64_t QuadPart;
+};
+struct FILE_STANDARD_INFO {
+    LARGE_INTEGER EndOfFile;
 };
 // The path of the open entry from its file system's root, backslashed, as
 // Windows gives it without a drive. The host's names are exact, so the name
