@@ -134,10 +134,12 @@ BOOL FindClose(HANDLE search);
 // Renames a file; never replaces one that exists.
 BOOL MoveFileA(const char* existing, const char* new_name);
 
-// FILE_ATTRIBUTE_DIRECTORY for a folder, FILE_ATTRIBUTE_REPARSE_POINT for a
-// symbolic link (reported as itself, as a rename would move it, and as
-// Windows reports a link), FILE_ATTRIBUTE_READONLY for a plain file its
-// owner cannot write, FILE_ATTRIBUTE_NORMAL for anything else.
+// The entry's kind as entry_kind.h gives it: FILE_ATTRIBUTE_DIRECTORY for a
+// folder; FILE_ATTRIBUTE_REPARSE_POINT for a symbolic link (reported as
+// itself, as a rename would move it, and as Windows reports a link, with
+// FILE_ATTRIBUTE_DIRECTORY too when it leads to a folder) and for a FIFO,
+// socket or device node; FILE_ATTRIBUTE_READONLY for a plain file its owner
+// cannot write, FILE_ATTRIBUTE_NORMAL for any other plain file.
 DWORD GetFileAttributesA(const char* path);
 
 // The same, and a file's size (0 for anything but a plain file), for a look

@@ -1,7 +1,8 @@
-// The prune programs under Wine: Windows' own listing, look-up and
-// DeleteFileA, over planted product folders, the whole tree compared after
-// each run. Links are left out: Wine lists a link to a file as a plain file
-// and its DeleteFileA removes the target, which no Windows program can tell.
+// The prune programs under Wine: Windows' own handles, wide listing of the
+// held folders and removal through the handle that confirmed a file, over
+// planted product folders, the whole tree compared after each run. Wine
+// lists a link to a file as a plain file and opens the file it leads to:
+// the rows with links show that the open file's own name refuses both.
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -187,8 +188,8 @@ TEST_F(WinePrune, KeepsTheNewestAndRemovesNothingElse)
           "1002/USER_20200101_0000.MDB", "1002/user_20201301_0000.mdb",
           "1002/user_20200230_0905.mdb", "1002/user_20200101_2460.mdb",
           "1002/user_20200101_0000.mdb.bak", "1002/user_20200102_0000.mdb/",
-          // "user_２０２０0101_0000.mdb" lists as user_20200101_0000.mdb, whose look-up
-          // finds USER_20200101_0000.MDB; the other finds nothing.
+          // "user_２０２０0101_0000.mdb", which the ANSI listing gave as
+          // user_20200101_0000.mdb, whose look-up found USER_20200101_0000.MDB.
           "1002/user_\xef\xbc\x92\xef\xbc\x90\xef\xbc\x92\xef\xbc\x90"
           "0101_0000.mdb",
           "1002/user_\xef\xbc\x92\xef\xbc\x90\xef\xbc\x92\xef\xbc\x90"
@@ -202,7 +203,8 @@ TEST_F(WinePrune, KeepsTheNewestAndRemovesNothingElse)
          0},
         {"fullwidth digits listed as a newer archive's name take none of the N places",
          {"1002/user_20240101_0000.mdb", "1002/user_20230101_0000.mdb",
-          // "user_２０２５0101_0000.mdb" lists as user_20250101_0000.mdb, which finds nothing.
+          // "user_２０２５0101_0000.mdb", which the ANSI listing gave as
+          // user_20250101_0000.mdb.
           "1002/user_\xef\xbc\x92\xef\xbc\x90\xef\xbc\x92\xef\xbc\x95"
           "0101_0000.mdb"},
          {"--keep", "1"},
