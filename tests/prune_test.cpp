@@ -16,6 +16,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -33,7 +34,8 @@
 #include "translated_lines.h"
 
 // A listing that fails part way: getdents64(2) of one folder fails with EIO
-// after a number of entries, from one of its openings on. Interposed over
+// after a number of entries, from one of its openings on; or one that ends
+// with another process's change (ChangeAtListingEnd below). Interposed over
 // the C library's wrapper, which the stand-in's listing calls, for this test
 // program only.
 namespace {
@@ -46,6 +48,15 @@ struct ListingFault {
     int delivered;
 };
 ListingFault listing_fault = {"", 0, 0, 0, -1, 0};
+
+// Another process's change made once, as the first listing of one folder
+// reaches its end: after the listing has said what the folder holds, before
+// anything in it is opened.
+struct ChangeAtListingEnd {
+    std::string folder; // host path; empty: no change
+    std::function<void()> change;
+};
+ChangeAtListingEnd change_at_listing_end;
 
 std::string path_of(int descriptor)
 {
@@ -71,8 +82,15 @@ extern "C" ssize_t getdents64(int descriptor, void* records, size_t room) noexce
             fault.delivered = 0;
         }
     }
-    if (descriptor != fault.failing)
-        return real(descriptor, records, room);
+    if (descriptor != fault.failing) {
+        const ssize_t got = real(descriptor, records, room);
+        ChangeAtListingEnd& end = change_at_listing_end;
+        if (got == 0 && !end.folder.empty() && path_of(descriptor) == end.folder) {
+            end.folder.clear();
+            end.change();
+        }
+        return got;
+    }
     if (fault.delivered >= fault.after_entries) {
         errno = EIO;
         return -1;
@@ -593,6 +611,51 @@ TEST(Prune, AFolderIsActedOnOnlyAfterItsListingEnded)
                                                                        : "listing"),
                   std::string::npos)
             << run.out;
+    }
+}
+
+// The newest archive swapped, once its folder's first listing has ended, for
+// what the listing did not see: the entry the prune then opens by the
+// archive's name is no plain file, so it takes none of the N places and the
+// real archives keep theirs; nothing swapped in goes.
+TEST(Prune, AnArchiveSwappedAfterTheListingForNoFileTakesNoPlace)
+{
+    struct SwapCase {
+        const char* what;
+        std::function<void(const std::string& path, const std::string& moved)> put;
+    };
+    const SwapCase cases[] = {
+        {"a link to the archive moved out of the profile",
+         [](const std::string& path, const std::string& moved) {
+             EXPECT_EQ(symlink(moved.c_str(), path.c_str()), 0);
+         }},
+        {"a FIFO",
+         [](const std::string& path, const std::string&) { plant_special_file(path, true); }},
+        {"a folder", [](const std::string& path, const std::string&) { make_folders(path); }},
+    };
+    for (const SwapCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder temp;
+        reset_fake_identity(temp.path);
+        const std::string folder = temp.path + "/" + product + "/1002";
+        plant_layout(folder + "/",
+                     archives_in("", {"20240101_0000", "20240102_0000", "20240103_0000"}));
+        const std::string newest = folder + "/user_20240103_0000.mdb";
+        const std::string moved = temp.path + "/moved.mdb";
+        change_at_listing_end = {folder, [&]() {
+                                     EXPECT_EQ(rename(newest.c_str(), moved.c_str()), 0);
+                                     c.put(newest, moved);
+                                 }};
+        Outcome run = run_entry_captured(console_prune, "archive-user-db-prune", {"--keep", "1"});
+        change_at_listing_end = {"", nullptr};
+        EXPECT_EQ(run.status, 0) << run.out;
+        EXPECT_EQ(named_by(run.out, "removed: "),
+                  std::set<std::string>{"1002/user_20240101_0000.mdb"})
+            << run.out;
+        EXPECT_TRUE(exists(folder + "/user_20240102_0000.mdb"));
+        EXPECT_EQ(read_file(moved), "user_20240103_0000.mdb");
+        struct stat swapped;
+        EXPECT_EQ(lstat(newest.c_str(), &swapped), 0) << "what was swapped in went";
     }
 }
 
