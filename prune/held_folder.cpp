@@ -63,9 +63,9 @@ static bool is_named_in(const OwnPath& own, const HeldFolder& folder, const Wide
 }
 
 // The attributes of what `handle` holds. Asked as FileBasicInfo, not of
-// GetFileInformationByHandle, which asks the volume too and costs Wine ten
-// times more: under Wine both refuse a FIFO (error 87), which so is never
-// an archive.
+// GetFileInformationByHandle, which asks the volume too and under Wine takes
+// several times as long: under Wine both refuse a FIFO or a device node
+// (error 87), which so is never an archive.
 static bool attributes_of_open(HANDLE handle, DWORD& attributes, DWORD& error)
 {
     FILE_BASIC_INFO basic;

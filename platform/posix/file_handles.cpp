@@ -1,6 +1,6 @@
 // The handle calls the prune program works through: entries opened by wide
-// path and held, a held folder's listing, an open entry's attributes, own
-// name and removal. Each handle is one slot of a fixed table, its
+// path and held, a held folder's listing, an open entry's attributes, size,
+// own name and removal. Each handle is one slot of a fixed table, its
 // descriptor and how it was opened.
 #include <dirent.h>
 #include <fcntl.h>
