@@ -71,6 +71,12 @@ void report_listing_failed(FolderLabel folder, bool second, std::uint32_t entrie
 
 void report_totals(const PruneTally& tally, bool dry_run);
 
+// The outcomes reported so far that failed, and the run's status as their
+// rows in the table of outcomes make it: stopped where one stopped the run,
+// else done, with failures where one failed.
+std::uint32_t reported_failures();
+PruneStatus reported_status();
+
 // The run's status; writes the JSON object of a JSON report.
 int end_prune_report(PruneStatus status, const PruneTally& tally, const PruneOptions& options);
 
