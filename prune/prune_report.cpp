@@ -144,11 +144,6 @@ void report_removal_failed(FolderLabel folder, const char* name, std::uint32_t e
     say_archive(outcome_removal_failed, folder, name, error);
 }
 
-void report_archive_path_too_long(FolderLabel folder, const char* name)
-{
-    say_archive(outcome_removal_path_too_long, folder, name, 0);
-}
-
 void report_archive_misaddressed(FolderLabel folder, const char* name)
 {
     gather_archive_passed_over();

@@ -47,7 +47,6 @@ void report_age_without_clock();
 
 void report_removal(FolderLabel folder, const char* name, std::uint64_t size, bool dry_run);
 void report_removal_failed(FolderLabel folder, const char* name, std::uint32_t error);
-void report_archive_path_too_long(FolderLabel folder, const char* name);
 void report_archive_misaddressed(FolderLabel folder, const char* name);
 // An entry named like an archive the rule lets go, which could not be
 // opened or asked what it is: it is not removed.
