@@ -67,8 +67,10 @@ static void json_archives(JsonObject& object, const ArchiveListing& archives)
     json_close(object);
 }
 
-// Room for the paths_left_out member.
-constexpr std::size_t left_out_room = sizeof ",\"paths_left_out\":true" - 1;
+// Room for the paths_left_out member at its longer, "false" after both
+// paths: with room for "true" alone, paths that fit to within a byte of it
+// would leave no room for the member that says they fit.
+constexpr std::size_t left_out_room = sizeof ",\"paths_left_out\":false" - 1;
 
 // Where Windows keeps the profile, when a run looks elsewhere: its two
 // paths (each up to 259 bytes) when both fit whole, else neither and a

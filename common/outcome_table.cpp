@@ -80,8 +80,6 @@ static constexpr OutcomeRow outcome_rows[] = {
     {outcome_removed, "removed", outcome_acts, WORDS_OUTCOME_REMOVED, 0},
     {outcome_would_remove, "would_remove", outcome_acts, WORDS_OUTCOME_WOULD_REMOVE, 0},
     {outcome_removal_failed, "removal_failed", outcome_fails, WORDS_OUTCOME_REMOVAL_FAILED, 0},
-    {outcome_removal_path_too_long, "removal_path_too_long", outcome_fails,
-     WORDS_OUTCOME_REMOVAL_PATH_TOO_LONG, 0},
     {outcome_archive_misaddressed, "archive_misaddressed", outcome_changes_nothing,
      WORDS_OUTCOME_ARCHIVE_MISADDRESSED, 0},
     // Of a folder's: its name, then the error number.

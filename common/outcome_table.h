@@ -51,7 +51,6 @@ enum ReportOutcome {
     outcome_removed,
     outcome_would_remove,
     outcome_removal_failed,
-    outcome_removal_path_too_long,
     outcome_archive_misaddressed,
     outcome_folder_unaddressable,
     outcome_folder_reparse_point,

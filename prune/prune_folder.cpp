@@ -196,14 +196,12 @@ static void remove_archive(FolderPass& pass, const WideEntry& entry, const char*
         return;
     case archive_unknown:
         report_archive_unconfirmed(pass.label, name, error);
-        walk.tally.failures++;
         return;
     }
     // Windows refuses to remove a read-only file: said alike by a dry run.
     if (archive.read_only) {
         close_archive(archive);
         report_removal_failed(pass.label, name, ERROR_ACCESS_DENIED);
-        walk.tally.failures++;
         return;
     }
     const std::uint64_t size = archive.size;
@@ -211,7 +209,6 @@ static void remove_archive(FolderPass& pass, const WideEntry& entry, const char*
         close_archive(archive);
     } else if (!remove_open_archive(archive, error)) {
         report_removal_failed(pass.label, name, error);
-        walk.tally.failures++;
         return;
     }
     report_removal(pass.label, name, size, walk.options.dry_run);
@@ -288,7 +285,6 @@ static void prune_data_folder(PruneWalk& walk, const HeldFolder& product, const 
         return;
     case hold_failed:
         report_folder_look_up_failed(ansi, error);
-        walk.tally.failures++;
         return;
     }
     const FolderLabel label = {ansi};
@@ -296,13 +292,11 @@ static void prune_data_folder(PruneWalk& walk, const HeldFolder& product, const 
     ListingEnd end;
     if (!decide(walk, folder, label, data_listing, rule, end)) {
         report_listing_failed(label, false, end.entries, end.error);
-        walk.tally.failures++;
     } else if (rule.keep_from != 0 || rule.by_age) {
         FolderPass pass = {&walk, &folder, label, &rule, 0, nullptr, false};
         end = list_held_folder(pass, data_listing, remove_decided);
         if (!end.complete) {
             report_listing_failed(label, true, end.entries, end.error);
-            walk.tally.failures++;
         }
     }
     release_folder(folder);
@@ -351,7 +345,6 @@ ProductFolderEnd prune_product_folder(PruneWalk& walk, const PathBuffer& product
     end = list_held_folder(pass, product_listing, remove_decided_or_descend);
     if (!end.complete) {
         report_listing_failed(label, true, end.entries, end.error);
-        walk.tally.failures++;
     }
     release_folder(product);
     return product_folder_walked;

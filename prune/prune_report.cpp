@@ -12,11 +12,17 @@
 static bool silent_report = false;
 // The JSON report: the lines' facts gathered for one object at the end.
 static bool json_report = false;
+// What the outcomes said mean for the run, each as its row in the table of
+// outcomes says: the run's status is read from these alone.
+static bool stop_reported = false;
+static std::uint32_t failures_reported = 0;
 
 void begin_prune_report(bool silent, bool json, bool english)
 {
     silent_report = silent;
     json_report = json && !silent;
+    stop_reported = false;
+    failures_reported = 0;
     begin_output(english);
     begin_prune_json();
 }
@@ -56,16 +62,36 @@ static void say(unsigned words, std::initializer_list<const char*> pieces)
         write_words(standard_output, words, pieces);
 }
 
+// Every outcome the run meets is counted here, whether or not a line says
+// it (the windowless program, the JSON report).
+static void count_outcome(ReportOutcome outcome)
+{
+    switch (row_of(outcome).status) {
+    case outcome_stops:
+        stop_reported = true;
+        break;
+    case outcome_fails:
+        failures_reported++;
+        break;
+    case outcome_acts:
+    case outcome_changes_nothing:
+        break;
+    }
+}
+
 // A line of the outcome's words, with its inserts.
 static void say_outcome(ReportOutcome outcome, std::initializer_list<const char*> inserts)
 {
+    count_outcome(outcome);
     say(row_of(outcome).words, inserts);
 }
 
 void report_stop(const ArchivePlan& plan)
 {
-    gather_stop(outcome_of_plan(plan));
-    say(WORDS_PRUNE_STOP, {words_piece(row_of(outcome_of_plan(plan)).words)});
+    const ReportOutcome outcome = outcome_of_plan(plan);
+    count_outcome(outcome);
+    gather_stop(outcome);
+    say(WORDS_PRUNE_STOP, {words_piece(row_of(outcome).words)});
 }
 
 void report_product_folder_unlisted(const ArchivePlan& plan, std::uint32_t entries,
@@ -78,6 +104,7 @@ void report_product_folder_unlisted(const ArchivePlan& plan, std::uint32_t entri
 
 void report_no_product_folder(const ArchivePlan& plan)
 {
+    count_outcome(outcome_no_product_folder);
     gather_stop(outcome_no_product_folder);
     say(WORDS_PRUNE_NO_PRODUCT_FOLDER,
         {words_piece(row_of(outcome_no_product_folder).words), plan.product_folder.text});
@@ -115,11 +142,6 @@ void report_removal(FolderLabel folder, const char* name, std::uint64_t size, bo
 void report_removal_failed(FolderLabel folder, const char* name, std::uint32_t error)
 {
     say_archive(outcome_removal_failed, folder, name, error);
-}
-
-void report_archive_path_too_long(FolderLabel folder, const char* name)
-{
-    say_archive(outcome_removal_path_too_long, folder, name, 0);
 }
 
 void report_archive_misaddressed(FolderLabel folder, const char* name)
@@ -182,6 +204,18 @@ void report_totals(const PruneTally& tally, bool dry_run)
         {decimal(tally.removed).text, decimal(tally.archives_listed).text,
          decimal(tally.bytes).text, tally.failures != 0 ? words_piece(WORDS_PRUNE_FAILURES) : "",
          decimal(tally.failures).text});
+}
+
+std::uint32_t reported_failures()
+{
+    return failures_reported;
+}
+
+PruneStatus reported_status()
+{
+    if (stop_reported)
+        return prune_stopped;
+    return failures_reported != 0 ? prune_done_with_failures : prune_done;
 }
 
 int end_prune_report(PruneStatus status, const PruneTally& tally, const PruneOptions& options)

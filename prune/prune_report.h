@@ -47,7 +47,6 @@ void report_age_without_clock();
 
 void report_removal(FolderLabel folder, const char* name, std::uint64_t size, bool dry_run);
 void report_removal_failed(FolderLabel folder, const char* name, std::uint32_t error);
-void report_archive_path_too_long(FolderLabel folder, const char* name);
 void report_archive_misaddressed(FolderLabel folder, const char* name);
 // An entry named like an archive the rule lets go, which could not be
 // opened or asked what it is: it is not removed.
@@ -70,6 +69,12 @@ void report_listing_failed(FolderLabel folder, bool second, std::uint32_t entrie
                            std::uint32_t error);
 
 void report_totals(const PruneTally& tally, bool dry_run);
+
+// The outcomes reported so far that failed, and the run's status as their
+// rows in the table of outcomes make it: stopped where one stopped the run,
+// else done, with failures where one failed.
+std::uint32_t reported_failures();
+PruneStatus reported_status();
 
 // The run's status; writes the JSON object of a JSON report.
 int end_prune_report(PruneStatus status, const PruneTally& tally, const PruneOptions& options);

@@ -12,13 +12,15 @@
 // its stack.
 static PruneWalk walk;
 
-static PruneStatus prune_archives()
+// What the run meets is reported as it comes; its status is read from
+// the report afterwards (reported_status).
+static void prune_archives()
 {
     ArchivePlan plan;
     plan_product_folder(plan);
     if (plan.outcome != plan_ready) {
         report_stop(plan);
-        return prune_stopped;
+        return;
     }
     // The clock, read once for every folder: stamps it has not reached
     // take no place, and the age rule counts from it.
@@ -37,10 +39,10 @@ static PruneStatus prune_archives()
         break;
     case product_folder_unlisted:
         report_product_folder_unlisted(plan, entries, error);
-        return prune_stopped;
+        return;
     }
+    walk.tally.failures = reported_failures();
     report_totals(walk.tally, walk.options.dry_run);
-    return walk.tally.failures != 0 ? prune_done_with_failures : prune_done;
 }
 
 int run_prune(int argc, const char* const* argv, PruneOutput output)
@@ -61,6 +63,6 @@ int run_prune(int argc, const char* const* argv, PruneOutput output)
         report_usage();
         return prune_usage_error;
     }
-    const PruneStatus status = prune_archives();
-    return unless_output_lost(end_prune_report(status, walk.tally, walk.options));
+    prune_archives();
+    return unless_output_lost(end_prune_report(reported_status(), walk.tally, walk.options));
 }

@@ -435,6 +435,40 @@ TEST(CheckAgreement, SaysWhereTheProfileIsWhenARunLooksElsewhere)
     EXPECT_EQ(judge_json_cases(reports, "utf-8"), "");
 }
 
+// The profile's two paths at every length the object can meet: each DEL of
+// the profile's name is six bytes of the object and each "a" one, so that
+// one more step of the sweep is one more byte. Where both paths fit, both
+// are given and "false" said; else neither, and "true": never an object
+// refused for a byte.
+TEST(CheckAgreement, TheProfilesPathsAreGivenOrLeftOutWholeAtEveryLength)
+{
+    TempFolder temp;
+    reset_fake_identity(temp.path);
+    plant_file(temp.path + "/" + product + "/" + std::string(100, '\x7f') + "/user.mdb", "current");
+    const Outcome text = run_check_captured({});
+    int given = 0;
+    int left_out = 0;
+    for (std::size_t step = 0;; step++) {
+        const std::string profile =
+            temp.path + "/alice." + std::string(step / 6, '\x7f') + std::string(step % 6, 'a');
+        if (profile.size() > 259)
+            break;
+        SCOPED_TRACE(profile.size());
+        fake_identity.user_profile_directory = profile;
+        const Outcome json = run_check_captured({"--json"});
+        ASSERT_EQ(json.status, text.status) << json.err;
+        EXPECT_EQ(json.err, "");
+        ASSERT_LE(json.out.size(), 2047u);
+        const bool whole = json.out.find("\"paths_left_out\":false}") != std::string::npos;
+        EXPECT_TRUE(whole || json.out.find("\"paths_left_out\":true}") != std::string::npos)
+            << json.out;
+        EXPECT_EQ(json.out.find("\"windows_gives\"") != std::string::npos, whole) << json.out;
+        (whole ? given : left_out)++;
+    }
+    EXPECT_GT(given, 0);
+    EXPECT_GT(left_out, 0);
+}
+
 // On the host an account whose home lies at the root ("/root") has the
 // profiles directory "/", which a backslash joins to the user name as
 // "/\root": the stand-in's "/root", no profile elsewhere. Read as a
