@@ -7,10 +7,10 @@
 #include "platform/platform.h"
 #include "shown_path.h"
 
-// `text` as a PathBuffer resolved as the system resolves it (as the report
-// shows it: each run of separators one), for comparing; false when it does
-// not fit. On the host a Windows path's leading pair would be a UNC pair
-// where the stand-in reads "/\root" as "/root". The paths a run looks in
+// `text` as a PathBuffer resolved as the system resolves a folder's path
+// (each run of separators one, none at its end), for comparing; false when
+// it does not fit. On the host a Windows path's leading pair would be a UNC
+// pair where the stand-in reads "/\root" as "/root". The paths a run looks in
 // are at most 107 bytes (the product folder's 125 less its 35 bytes below
 // the profile, and "\Application Data"): a longer answer is another folder,
 // short of more separators than it needs.
@@ -20,7 +20,7 @@ static bool resolved(const char* text, PathBuffer& path)
     if (length >= sizeof path.text)
         return false;
     std::memcpy(path.text, text, length + 1);
-    path = shown_path(path);
+    path = shown_folder(path);
     return true;
 }
 

@@ -53,6 +53,40 @@ PathBuffer shown_path(const PathBuffer& path)
 #endif
 }
 
+PathBuffer resolved_folder(const PathBuffer& path, PathStyle style)
+{
+    PathBuffer folder = resolved_path(path, style);
+    // By character: whether the last is a separator, and whether the one
+    // before it (or none) makes that separator a root's.
+    bool is_second_byte = false;
+    bool ends_in_separator = false;
+    bool before_is_root = true;
+    bool last_is_root = true;
+    std::size_t length = 0;
+    for (; length + 1 < sizeof folder.text && folder.text[length] != '\0'; length++) {
+        const char value = folder.text[length];
+        const bool continues = is_second_byte;
+        is_second_byte = begins_pair(is_second_byte, value);
+        if (continues)
+            continue;
+        before_is_root = last_is_root;
+        ends_in_separator = is_separator(value);
+        last_is_root = ends_in_separator || value == ':';
+    }
+    if (ends_in_separator && !before_is_root)
+        folder.text[length - 1] = '\0';
+    return folder;
+}
+
+PathBuffer shown_folder(const PathBuffer& path)
+{
+#ifdef _WIN32
+    return resolved_folder(path, windows_style);
+#else
+    return resolved_folder(path, host_style);
+#endif
+}
+
 const char* archive_file_name(const PathBuffer& archive_path)
 {
     const char* slash = std::strrchr(archive_path.text, '\\');

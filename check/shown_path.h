@@ -21,6 +21,14 @@ PathBuffer resolved_path(const PathBuffer& path, PathStyle style);
 // The same in the style of the system the check runs on.
 PathBuffer shown_path(const PathBuffer& path);
 
+// A folder's path as the system resolves it: resolved_path, without a
+// separator at its end ("C:\Users\alice\" is "C:\Users\alice"), but for
+// a root's own ("C:\", "\", a UNC path's leading pair, the host's "/").
+PathBuffer resolved_folder(const PathBuffer& path, PathStyle style);
+
+// The same in the style of the system the check runs on.
+PathBuffer shown_folder(const PathBuffer& path);
+
 // The archive's own name, "user_YYYYMMDD_HHMM.mdb", the part of `archive_path`
 // after its last backslash: a double-byte character's second byte may be
 // 0x5C, but the name is ASCII, so the last such byte is the separator.

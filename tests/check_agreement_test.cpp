@@ -401,6 +401,7 @@ TEST(CheckAgreement, SaysWhereTheProfileIsWhenARunLooksElsewhere)
         {"alice.000, and no product folder where a run looks", "alice.000", true, false, 1},
         {"the same folder in other letters", "ALICE", false, true, 0},
         {"the same folder with a separator doubled", "/alice", false, true, 0},
+        {"the same folder with a separator at its end", "alice/", false, true, 0},
         {"the query fails: nothing is claimed", "", false, true, 0},
         {"a profile whose path takes more room than the object has",
          "alice." + std::string(225, '\x7f'), true, true, 2},

@@ -52,6 +52,34 @@ TEST(ShownPath, EachRunOfSeparatorsIsOneOfTheSystemsOwn)
     fake_identity.ansi_code_page = 28591;
 }
 
+// A folder's path as the profile's and the application data's are compared:
+// a separator at its end names the same folder, but for a root's own.
+TEST(ShownPath, AFoldersSeparatorAtItsEndIsDroppedButARoots)
+{
+    const ResolvedCase cases[] = {
+        {"a folder", "C:\\Users\\alice\\", windows_style, 28591, "C:\\Users\\alice"},
+        {"a run of them", "C:\\Users\\alice\\/\\", windows_style, 28591, "C:\\Users\\alice"},
+        {"a share's folder", "\\\\server\\share\\", windows_style, 28591, "\\\\server\\share"},
+        {"a host folder", "/home/alice/", host_style, 28591, "/home/alice"},
+        {"a drive's root", "C:\\", windows_style, 28591, "C:\\"},
+        {"the root of the current drive", "\\", windows_style, 28591, "\\"},
+        {"a UNC path's leading pair", "\\\\", windows_style, 28591, "\\\\"},
+        {"the host's root", "//", host_style, 28591, "/"},
+        {"none at the end", "C:\\Users\\alice", windows_style, 28591, "C:\\Users\\alice"},
+        {"a trail byte of the backslash's value ends it", "C:\\\x83\x5c", windows_style, 932,
+         "C:\\\x83\x5c"},
+        {"and a separator after it", "C:\\\x83\x5c\\", windows_style, 932, "C:\\\x83\x5c"},
+    };
+    for (const ResolvedCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        fake_identity.ansi_code_page = c.code_page;
+        PathBuffer path;
+        ASSERT_TRUE(copy_into_path_buffer(path, c.path));
+        EXPECT_STREQ(resolved_folder(path, c.style).text, c.shown);
+    }
+    fake_identity.ansi_code_page = 28591;
+}
+
 std::string line_of(const std::string& report, const std::string& name)
 {
     std::size_t at = report.find("\n" + name);

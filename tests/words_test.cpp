@@ -101,6 +101,11 @@ TEST(Words, EveryTableHoldsEveryStringInItsLanguagesCodePage)
             const std::u16string english = text_of(words_of_table(english_words, id));
             const std::u16string text = text_of(words_of_table(language, id));
             ASSERT_FALSE(text.empty()) << "the table lacks the string";
+            // A string left as the English one is a string the translation
+            // lacks: a line of the report would mix two languages.
+            if (language != english_words) {
+                EXPECT_NE(text, english) << "the English words, untranslated";
+            }
             EXPECT_FALSE(converted(text, code_page_of.at(language)).empty())
                 << "a character the code page lacks";
             EXPECT_EQ(placeholders(text), placeholders(english));

@@ -8,6 +8,8 @@
 #include <functional>
 
 #include "faults/account_fixture.h"
+#include "json_report.h"
+#include "translated_lines.h"
 
 namespace {
 
@@ -79,18 +81,34 @@ class CheckTruth : public HostFaults {
 
     // The check as alice, then the tool, over her profile as `arrange`
     // leaves it: the check changes nothing, says `status`, and the run
-    // renames the database exactly when that is 0.
-    void expect_agreement(const std::function<void()>& arrange, int status,
+    // renames the database exactly when that is 0. Before the run, the
+    // check's JSON report of the same tree is taken for the case `what`,
+    // and its report in Japanese and German, with the same status and a
+    // line for each English line, none of them English.
+    void expect_agreement(const std::string& what, const std::function<void()>& arrange, int status,
                           const std::string& verdict_holds, const std::string& setup,
                           const std::string& report_holds)
     {
-        const CheckThenRun ran = check_then_run(
-            {[&] {
-                 plant_alices_profile();
-                 arrange();
-             },
-             [this] { return tree(); }, [&] { return run(check_tool, {}, "alice", setup); },
-             [&] { return run(tool, {}, "alice", setup); }, stamp_now});
+        const auto check = [&] {
+            const Outcome text = run(check_tool, {}, "alice", setup);
+            add_json_case(reports, what, json_of_check, text,
+                          run(check_tool, {}, "alice", setup, {"--json"}));
+            for (const std::string locale : {"ja_JP.UTF-8", "de_DE.UTF-8"}) {
+                const Outcome translated =
+                    run(check_tool, {}, "alice", "export LC_ALL=" + locale + " && " + setup);
+                EXPECT_EQ(translated.status, text.status) << locale;
+                EXPECT_EQ(untranslated_lines(text.out, translated.out), "") << locale << "\n"
+                                                                            << translated.out;
+            }
+            return text;
+        };
+        const CheckThenRun ran =
+            check_then_run({[&] {
+                                plant_alices_profile();
+                                arrange();
+                            },
+                            [this] { return tree(); }, check,
+                            [&] { return run(tool, {}, "alice", setup); }, stamp_now});
         EXPECT_EQ(disagreements(ran), "") << ran.check.out;
         EXPECT_EQ(ran.check.status, status) << ran.check.out << ran.check.err;
         EXPECT_NE(verdict_of(ran.check.out).find(verdict_holds), std::string::npos)
@@ -100,6 +118,7 @@ class CheckTruth : public HostFaults {
     }
 
     std::string flags_missing;
+    JsonReports reports;
     bool image_mounted = false;
     std::string product;
     std::string folder;
@@ -198,8 +217,9 @@ TEST_F(CheckTruth, TheCheckSaysZeroExactlyWhenTheRunRenames)
                         flags_missing.c_str());
             continue;
         }
-        expect_agreement(c.arrange, c.status, c.verdict_holds, c.setup, c.report_holds);
+        expect_agreement(c.what, c.arrange, c.status, c.verdict_holds, c.setup, c.report_holds);
     }
+    EXPECT_EQ(judge_json_cases(reports, "utf-8"), "");
 }
 
 // A script that runs the check must not read a lost report as an answer;
@@ -207,7 +227,8 @@ TEST_F(CheckTruth, TheCheckSaysZeroExactlyWhenTheRunRenames)
 TEST_F(CheckTruth, AReportThatCannotBeWrittenIsStatusFour)
 {
     const std::string lost[] = {"exec >/dev/full &&", "exec >&- &&"};
-    const std::vector<std::string> asked[] = {{}, {"-h"}, {"--help"}, {"/?"}, {"--version"}};
+    const std::vector<std::string> asked[] = {{},     {"-h"},        {"--help"},
+                                              {"/?"}, {"--version"}, {"--json"}};
     plant_alices_profile();
     const Tree before = tree();
     for (const std::string& redirect : lost) {

@@ -180,6 +180,7 @@ TEST_F(WineEndToEnd, SaysWhereTheApplicationDataIsWhenRedirected)
         {"%USERPROFILE%\\AppData\\Roaming", ""},
         {"%USERPROFILE%\\Application Data", ""},
         {"C:\\USERS\\ROOT\\APPDATA\\ROAMING", ""},
+        {"%USERPROFILE%\\AppData\\Roaming\\", ""},
         {"%USERPROFILE%\\Redirected", "C:\\users\\root\\Redirected"},
         {"\\\\server\\share\\%USERNAME%\\AppData", "\\\\server\\share\\root\\AppData"},
         {"C:\\users\\other\\AppData\\Roaming", "C:\\users\\other\\AppData\\Roaming"},
