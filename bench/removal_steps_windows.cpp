@@ -2,7 +2,7 @@
 // DeleteFileW of the same kind of file: the even-numbered files of a folder
 // of `f00000`, `f00001`, ... removed by name, the odd-numbered ones as the
 // prune removes an archive (opened, asked its attributes, size and own
-// name, marked for removal through the handle, closed). Prints the mean of
+// path, marked for removal through the handle, closed). Prints the mean of
 // each step in milliseconds, one line each.
 //
 // usage: removal_steps_windows FOLDER COUNT
@@ -21,7 +21,7 @@ static double now_ms()
     return static_cast<double>(counter.QuadPart) * 1000.0 / static_cast<double>(frequency.QuadPart);
 }
 
-enum Step { opening, attributes_and_size, own_name, disposition, closing, step_count };
+enum Step { opening, attributes_and_size, own_path, disposition, closing, step_count };
 
 int wmain(int argc, wchar_t** argv)
 {
@@ -59,8 +59,10 @@ int wmain(int argc, wchar_t** argv)
             !GetFileInformationByHandleEx(file, FileStandardInfo, &standard, sizeof standard))
             return 1;
         times[2] = now_ms();
-        alignas(8) unsigned char name[sizeof(DWORD) + 1024 * sizeof(WCHAR)];
-        if (!GetFileInformationByHandleEx(file, FileNameInfo, name, sizeof name))
+        WCHAR own[1024];
+        const DWORD own_length =
+            GetFinalPathNameByHandleW(file, own, 1024, FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+        if (own_length == 0 || own_length >= 1024)
             return 1;
         times[3] = now_ms();
         FILE_DISPOSITION_INFO remove = {TRUE};
@@ -74,7 +76,8 @@ int wmain(int argc, wchar_t** argv)
     }
     const double removals = count / 2;
     const char* const names[step_count] = {"CreateFileW", "FileBasicInfo and FileStandardInfo",
-                                           "FileNameInfo", "FileDispositionInfo", "CloseHandle"};
+                                           "GetFinalPathNameByHandleW", "FileDispositionInfo",
+                                           "CloseHandle"};
     double held = 0;
     for (int step = 0; step < step_count; step++) {
         std::printf("%s: %.3f ms\n", names[step], steps[step] / removals);

@@ -27,24 +27,29 @@ static bool compose_wide_entry_path(const WidePath& folder, const WideName& name
     return append(path, &separator, 1) && append(path, name.text, name.length);
 }
 
-// The own path of what `handle` holds. Asked into a buffer of its own, as
-// Windows lays FILE_NAME_INFO out: the length, then the characters.
+// The own path of what `handle` holds, drive and all ("\\?\C:\..."), in its
+// true names and letter case. The drive matters: a file's path below the
+// root of its drive (FileNameInfo) is the same for a file at that path on
+// another drive, so that under Wine, which opens a link's target, a link to
+// such a file would pass for the archive listed, and on Windows a junction
+// above the folder pointed meanwhile at another volume's folder of the same
+// path would too. A file on a volume without a drive letter has no such
+// path (ERROR_PATH_NOT_FOUND): it is never confirmed, and the failure is
+// said.
 static bool own_path_of(HANDLE handle, OwnPath& own, DWORD& error)
 {
-    static_assert(sizeof(WCHAR) == 2, "wide characters of 16 bits");
-    alignas(8) static unsigned char answer[sizeof(DWORD) + sizeof own.text];
-    if (!GetFileInformationByHandleEx(handle, FileNameInfo, answer, sizeof answer)) {
+    const DWORD room = static_cast<DWORD>(sizeof own.text / sizeof own.text[0]);
+    const DWORD length =
+        GetFinalPathNameByHandleW(handle, own.text, room, FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+    if (length == 0) {
         error = GetLastError();
         return false;
     }
-    const auto* name = reinterpret_cast<const FILE_NAME_INFO*>(answer);
-    const std::size_t length = name->FileNameLength / sizeof(WCHAR);
-    if (length >= sizeof own.text / sizeof own.text[0]) {
+    // Too small a room is answered with the room needed, its NUL counted.
+    if (length >= room) {
         error = ERROR_INSUFFICIENT_BUFFER;
         return false;
     }
-    std::memcpy(own.text, name->FileName, length * sizeof(WCHAR));
-    own.text[length] = 0;
     own.length = length;
     return true;
 }

@@ -25,8 +25,7 @@ struct WidePath {
     std::size_t length;
 };
 
-// Where an open entry is, from the root of its file system, as the entry
-// itself says.
+// Where an open entry is, its drive included, as the entry itself says.
 struct OwnPath {
     WCHAR text[1024];
     std::size_t length;
@@ -100,8 +99,8 @@ struct OpenArchive {
 // Opens `name` in `folder` by its exact name, a link as itself, with the
 // right to remove it when `for_removal`. Confirmed when it is a plain file,
 // no reparse point, whose own path, asked of the open file, is the held
-// folder's and exactly `name`: Windows opens a name without regard to
-// letter case, and Wine opens a link's target. archive_unknown, with
+// folder's and exactly `name`, on the same drive: Windows opens a name
+// without regard to letter case, and Wine opens a link's target. archive_unknown, with
 // `error`, when the opening or a question to it failed. The handle is open
 // only when confirmed.
 ArchiveCheck open_archive(const HeldFolder& folder, const WideName& name, bool for_removal,

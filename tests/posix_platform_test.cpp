@@ -543,13 +543,19 @@ std::u16string wide_of(const std::string& narrow)
 
 std::string own_name_of(HANDLE handle)
 {
-    alignas(8) unsigned char answer[4096];
-    if (!GetFileInformationByHandleEx(handle, FileNameInfo, answer, sizeof answer))
+    WCHAR answer[4096];
+    const DWORD room = sizeof answer / sizeof answer[0];
+    const DWORD length =
+        GetFinalPathNameByHandleW(handle, answer, room, FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+    if (length == 0 || length >= room)
         return "";
-    const auto* name = reinterpret_cast<const FILE_NAME_INFO*>(answer);
+    // Too small a room is answered as Windows answers it: the room needed.
+    EXPECT_EQ(
+        GetFinalPathNameByHandleW(handle, answer, length, FILE_NAME_NORMALIZED | VOLUME_NAME_DOS),
+        length + 1);
     std::string narrow;
-    for (DWORD i = 0; i < name->FileNameLength / 2; i++)
-        narrow += static_cast<char>(name->FileName[i]);
+    for (DWORD i = 0; i < length; i++)
+        narrow += static_cast<char>(answer[i]);
     return narrow;
 }
 

@@ -1,6 +1,6 @@
 // The handle calls the prune program works through: entries opened by wide
 // path and held, a held folder's listing, an open entry's attributes, size,
-// own name and removal. Each handle is one slot of a fixed table, its
+// own path and removal. Each handle is one slot of a fixed table, its
 // descriptor and how it was opened.
 #include <dirent.h>
 #include <fcntl.h>
@@ -270,26 +270,17 @@ bool append_wide(const char* text, WCHAR* wide, std::size_t room, std::size_t& l
     return true;
 }
 
-bool write_own_name(OpenEntry& entry, FILE_NAME_INFO* information, DWORD size)
+// The open entry's own path into `wide`, of `room` characters.
+bool write_own_path(OpenEntry& entry, WCHAR* wide, std::size_t room, std::size_t& length)
 {
-    if (size < offsetof(FILE_NAME_INFO, FileName))
-        return fail_with(ERROR_INSUFFICIENT_BUFFER);
-    const std::size_t room = (size - offsetof(FILE_NAME_INFO, FileName)) / sizeof(WCHAR);
-    std::size_t length = 0;
+    length = 0;
     // A link followed leads elsewhere: only the kernel knows where.
     if (entry.held_in >= 0 && !entry.followed) {
         OpenEntry& folder = open_entries[entry.held_in];
-        if (!own_path_of(folder) ||
-            !append_wide(folder.own_path, information->FileName, room, length) ||
-            !append_wide("/", information->FileName, room, length) ||
-            !append_wide(entry.name, information->FileName, room, length))
-            return false;
-    } else if (!own_path_of(entry) ||
-               !append_wide(entry.own_path, information->FileName, room, length)) {
-        return false;
+        return own_path_of(folder) && append_wide(folder.own_path, wide, room, length) &&
+               append_wide("/", wide, room, length) && append_wide(entry.name, wide, room, length);
     }
-    information->FileNameLength = static_cast<DWORD>(length * sizeof(WCHAR));
-    return true;
+    return own_path_of(entry) && append_wide(entry.own_path, wide, room, length);
 }
 
 // The host's records, read into this buffer and written out as Windows'
@@ -371,9 +362,6 @@ BOOL GetFileInformationByHandleEx(HANDLE file, FILE_INFO_BY_HANDLE_CLASS informa
     case FileStandardInfo:
         return write_standard(*entry, static_cast<FILE_STANDARD_INFO*>(information), size) ? TRUE
                                                                                            : FALSE;
-    case FileNameInfo:
-        return write_own_name(*entry, static_cast<FILE_NAME_INFO*>(information), size) ? TRUE
-                                                                                       : FALSE;
     case FileIdBothDirectoryInfo:
     case FileIdBothDirectoryRestartInfo:
         return list_held_folder(*entry, information_class == FileIdBothDirectoryRestartInfo,
@@ -385,6 +373,30 @@ BOOL GetFileInformationByHandleEx(HANDLE file, FILE_INFO_BY_HANDLE_CLASS informa
     }
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
+}
+
+DWORD GetFinalPathNameByHandleW(HANDLE file, WCHAR* path, DWORD room, DWORD flags)
+{
+    OpenEntry* entry = entry_of(file);
+    if (entry == nullptr) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return 0;
+    }
+    if (flags != (FILE_NAME_NORMALIZED | VOLUME_NAME_DOS)) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return 0;
+    }
+    WCHAR own[2 * host_path_size];
+    std::size_t length = 0;
+    if (!write_own_path(*entry, own, sizeof own / sizeof own[0] - 1, length))
+        return 0;
+    // As Windows answers too small a room: with the room needed, its NUL
+    // counted, and nothing written.
+    if (path == nullptr || length + 1 > room)
+        return static_cast<DWORD>(length + 1);
+    std::memcpy(path, own, length * sizeof(WCHAR));
+    path[length] = 0;
+    return static_cast<DWORD>(length);
 }
 
 // Race: between the look that finds the name still leading to the open file

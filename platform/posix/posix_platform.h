@@ -186,7 +186,7 @@ BOOL CloseHandle(HANDLE handle);
 // FILE_FLAG_OPEN_REPARSE_POINT a link is opened as itself, never followed;
 // a folder only with FILE_FLAG_BACKUP_SEMANTICS), its attributes (as a
 // listing gives them, entry_kind.h) and size, the listing of a folder held
-// open, its own name, and its removal.
+// open, its own path, and its removal.
 //
 // The host has no sharing rules: another process may rename a folder held
 // open. Instead, a path whose folder is one held open (the same wide path it
@@ -205,7 +205,6 @@ HANDLE CreateFileW(const WCHAR* path, DWORD access, DWORD share, SECURITY_ATTRIB
 enum FILE_INFO_BY_HANDLE_CLASS {
     FileBasicInfo = 0,
     FileStandardInfo = 1,
-    FileNameInfo = 2,
     FileDispositionInfo = 4,
     FileIdBothDirectoryInfo = 10,
     FileIdBothDirectoryRestartInfo = 11,
@@ -222,15 +221,6 @@ union LARGE_INTEGER {
 };
 struct FILE_STANDARD_INFO {
     LARGE_INTEGER EndOfFile;
-};
-// The path of the open entry from its file system's root, backslashed, as
-// Windows gives it without a drive. The host's names are exact, so the name
-// an entry was opened by in a held folder, a link not followed, is its own:
-// that folder's path and the name. Any other entry's path is asked of the
-// kernel.
-struct FILE_NAME_INFO {
-    DWORD FileNameLength; // in bytes
-    WCHAR FileName[1];
 };
 // One entry of a held folder's listing, as many as fit in the caller's
 // buffer (aligned to 8 bytes), each beginning where NextEntryOffset says (0
@@ -250,6 +240,16 @@ struct FILE_DISPOSITION_INFO {
 };
 BOOL GetFileInformationByHandleEx(HANDLE file, FILE_INFO_BY_HANDLE_CLASS information_class,
                                   void* information, DWORD size);
+// The open entry's own path, as Windows gives it with these flags only (its
+// true names, its drive): the host has one tree and no drives, so it is the
+// path from the root, backslashed. The host's names are exact, so the name
+// an entry was opened by in a held folder, a link not followed, is its own:
+// that folder's path and the name. Any other entry's path is asked of the
+// kernel. The length written, without the NUL; when `room` is too small, the
+// room needed, its NUL counted, and nothing written.
+#define FILE_NAME_NORMALIZED 0x0u
+#define VOLUME_NAME_DOS 0x0u
+DWORD GetFinalPathNameByHandleW(HANDLE file, WCHAR* path, DWORD room, DWORD flags);
 BOOL SetFileInformationByHandle(HANDLE file, FILE_INFO_BY_HANDLE_CLASS information_class,
                                 void* information, DWORD size);
 

@@ -303,6 +303,39 @@ TEST_F(WinePrune, AProductFolderThatIsALinkIsPrunedWhereTheToolWorks)
     spawn({"/bin/rm", "-rf", home}, "root");
 }
 
+// Wine opens a link's target, and a file's path below its drive's root is
+// the same on every drive: a link in the data folder to the file at the
+// very same path on a drive D: names itself as the archive listed but for
+// its drive, and is no archive. Neither it nor the file it leads to goes.
+TEST_F(WinePrune, ALinkToTheSamePathOnAnotherDriveIsNoArchive)
+{
+    const std::string drive_d = wine_prefix->folder.path + "/drive_d";
+    const std::string letter = wine_prefix->prefix + "/dosdevices/d:";
+    make_folders(drive_d);
+    struct stat known;
+    if (lstat(letter.c_str(), &known) != 0) {
+        ASSERT_EQ(symlink(drive_d.c_str(), letter.c_str()), 0);
+    }
+    const std::string user = "prunedrive";
+    const std::string home =
+        plant(user, {"1002/user_20240101_0000.mdb", "1002/user_20230101_0000.mdb"});
+    const std::string below_root = "/users/" + user + product + "/1002/user_20200101_0000.mdb";
+    const std::string on_d = drive_d + below_root;
+    plant_file(on_d, "on D:");
+    const std::string link = wine_prefix->drive_c + below_root;
+    ASSERT_EQ(symlink(on_d.c_str(), link.c_str()), 0);
+
+    Outcome pruned = prune_as(user, prune_tool, {"--keep", "1"});
+    EXPECT_EQ(pruned.status, 0) << pruned.out << pruned.err;
+    EXPECT_EQ(named_by(pruned.out, "removed: "),
+              std::set<std::string>{"1002/user_20230101_0000.mdb"})
+        << pruned.out;
+    EXPECT_EQ(read_file(on_d), "on D:");
+    struct stat status;
+    EXPECT_EQ(lstat(link.c_str(), &status), 0) << "the link went";
+    spawn({"/bin/rm", "-rf", home, drive_d + "/users"}, "root");
+}
+
 // Another Windows process of the user moving names in a loop while the
 // prune runs (tests/windows_helpers/move_in_loop.cpp), a bounded number of
 // runs. A Linux process renaming would not be held back by anything a
