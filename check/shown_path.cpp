@@ -44,13 +44,16 @@ PathBuffer resolved_path(const PathBuffer& path, PathStyle style)
     return shown;
 }
 
+// The style of the paths the build's platform answers.
+#ifdef _WIN32
+static const PathStyle native_style = windows_style;
+#else
+static const PathStyle native_style = host_style;
+#endif
+
 PathBuffer shown_path(const PathBuffer& path)
 {
-#ifdef _WIN32
-    return resolved_path(path, windows_style);
-#else
-    return resolved_path(path, host_style);
-#endif
+    return resolved_path(path, native_style);
 }
 
 PathBuffer resolved_folder(const PathBuffer& path, PathStyle style)
@@ -80,11 +83,7 @@ PathBuffer resolved_folder(const PathBuffer& path, PathStyle style)
 
 PathBuffer shown_folder(const PathBuffer& path)
 {
-#ifdef _WIN32
-    return resolved_folder(path, windows_style);
-#else
-    return resolved_folder(path, host_style);
-#endif
+    return resolved_folder(path, native_style);
 }
 
 const char* archive_file_name(const PathBuffer& archive_path)

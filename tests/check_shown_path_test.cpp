@@ -21,6 +21,21 @@ struct ResolvedCase {
     const char* shown;
 };
 
+// Each case's path as `resolve` gives it, read in the case's code page.
+template <std::size_t count>
+void expect_resolved(const ResolvedCase (&cases)[count],
+                     PathBuffer (*resolve)(const PathBuffer&, PathStyle))
+{
+    for (const ResolvedCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        fake_identity.ansi_code_page = c.code_page;
+        PathBuffer path;
+        ASSERT_TRUE(copy_into_path_buffer(path, c.path));
+        EXPECT_STREQ(resolve(path, c.style).text, c.shown);
+    }
+    fake_identity.ansi_code_page = 28591;
+}
+
 TEST(ShownPath, EachRunOfSeparatorsIsOneOfTheSystemsOwn)
 {
     const ResolvedCase cases[] = {
@@ -42,14 +57,7 @@ TEST(ShownPath, EachRunOfSeparatorsIsOneOfTheSystemsOwn)
         {"the same byte in a code page without pairs is one", "C:\\\x95\\\\b", windows_style, 28591,
          "C:\\\x95\\b"},
     };
-    for (const ResolvedCase& c : cases) {
-        SCOPED_TRACE(c.what);
-        fake_identity.ansi_code_page = c.code_page;
-        PathBuffer path;
-        ASSERT_TRUE(copy_into_path_buffer(path, c.path));
-        EXPECT_STREQ(resolved_path(path, c.style).text, c.shown);
-    }
-    fake_identity.ansi_code_page = 28591;
+    expect_resolved(cases, resolved_path);
 }
 
 // A folder's path as the profile's and the application data's are compared:
@@ -70,14 +78,7 @@ TEST(ShownPath, AFoldersSeparatorAtItsEndIsDroppedButARoots)
          "C:\\\x83\x5c"},
         {"and a separator after it", "C:\\\x83\x5c\\", windows_style, 932, "C:\\\x83\x5c"},
     };
-    for (const ResolvedCase& c : cases) {
-        SCOPED_TRACE(c.what);
-        fake_identity.ansi_code_page = c.code_page;
-        PathBuffer path;
-        ASSERT_TRUE(copy_into_path_buffer(path, c.path));
-        EXPECT_STREQ(resolved_folder(path, c.style).text, c.shown);
-    }
-    fake_identity.ansi_code_page = 28591;
+    expect_resolved(cases, resolved_folder);
 }
 
 std::string line_of(const std::string& report, const std::string& name)
