@@ -1,6 +1,7 @@
 // The shipped host programs under system-call faults (strace --inject) and a
 // kill at each step, as an account whose home lies in a temporary folder.
 #include "faults/account_fixture.h"
+#include "json_report.h"
 
 namespace {
 
@@ -199,6 +200,7 @@ TEST_F(HostFaults, AListingOrIdentityThatFailsStopsBothPrograms)
     plant(product + "/user.mdb", "a stray database");
     const Tree before = tree();
 
+    JsonReports reports;
     for (const ListingFault& fault : faults) {
         SCOPED_TRACE(fault.what);
         Outcome ran = run(tool, fault.strace, fault.user);
@@ -211,8 +213,11 @@ TEST_F(HostFaults, AListingOrIdentityThatFailsStopsBothPrograms)
         EXPECT_EQ(checked.status, 2) << checked.out;
         EXPECT_NE(checked.out.find("verdict: a run now would stop"), std::string::npos)
             << checked.out;
+        add_json_case(reports, fault.what, json_of_check, checked,
+                      run(check_tool, fault.strace, fault.user, "", {"--json"}));
         ASSERT_EQ(tree(), before) << "the check changed something";
     }
+    EXPECT_EQ(judge_json_cases(reports, "utf-8"), "");
     // And without a fault, the folder that sorts last.
     EXPECT_EQ(run(check_tool, {}).status, 0);
     EXPECT_EQ(run(tool, {}).status, 0);
@@ -230,9 +235,12 @@ TEST_F(HostFaults, AProductFolderWithoutReadPermissionStopsBothPrograms)
     ASSERT_EQ(chmod(product.c_str(), 0300), 0);
     const Tree before = tree();
 
+    JsonReports reports;
     Outcome checked = run(check_tool, {}, "alice");
     EXPECT_EQ(checked.status, 2) << checked.out << checked.err;
     EXPECT_NE(checked.out.find("could not be read to its end"), std::string::npos) << checked.out;
+    add_json_case(reports, "a product folder it cannot read", json_of_check, checked,
+                  run(check_tool, {}, "alice", "", {"--json"}));
     EXPECT_EQ(run(tool, {}, "alice").status, 0);
     EXPECT_EQ(tree(), before);
 
@@ -241,8 +249,11 @@ TEST_F(HostFaults, AProductFolderWithoutReadPermissionStopsBothPrograms)
     checked = run(check_tool, {}, "alice");
     EXPECT_EQ(checked.status, 1) << checked.out;
     EXPECT_NE(checked.out.find("there is no product folder"), std::string::npos) << checked.out;
+    add_json_case(reports, "no profile", json_of_check, checked,
+                  run(check_tool, {}, "alice", "", {"--json"}));
     EXPECT_EQ(run(tool, {}, "alice").status, 0);
     EXPECT_EQ(tree(), Tree());
+    EXPECT_EQ(judge_json_cases(reports, "utf-8"), "");
 }
 
 // An entry the listing gives no type for, or that is a link, is looked at;
@@ -260,6 +271,7 @@ TEST_F(HostFaults, AnEntryThatCannotBeLookedAtStopsBothPrograms)
         {"no memory", {"-P", "zzz", "-e", "inject=newfstatat:error=ENOMEM"}, "root"},
         {"a link into a folder the account cannot search", {}, "alice"},
     };
+    JsonReports reports;
     for (const UnreadableEntry& c : cases) {
         SCOPED_TRACE(c.what);
         spawn_command({"rm", "-rf", profiles + "/" + c.user});
@@ -279,9 +291,12 @@ TEST_F(HostFaults, AnEntryThatCannotBeLookedAtStopsBothPrograms)
         EXPECT_EQ(checked.status, 2) << checked.out << checked.err;
         EXPECT_NE(checked.out.find("could not be read to its end"), std::string::npos)
             << checked.out;
+        add_json_case(reports, c.what, json_of_check, checked,
+                      run(check_tool, c.strace, c.user, "", {"--json"}));
         EXPECT_EQ(run(tool, c.strace, c.user).status, 0);
         EXPECT_EQ(tree(), before) << "a lesser folder's database was archived";
     }
+    EXPECT_EQ(judge_json_cases(reports, "utf-8"), "");
 }
 
 } // namespace

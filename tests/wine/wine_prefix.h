@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -42,17 +44,26 @@ inline Outcome run_under_wine(std::vector<std::string> command, const std::strin
 }
 
 // Under load, Wine now and then ends a program it could not start with
-// status 1 and no output, having run none of it. For a program that never
-// ends so itself (the prune, whose statuses are 0 and 2 to 5; msiexec, whose
-// are Windows Installer's; reg, which says why it failed), such a run is
-// tried again.
+// status 1, having run none of it: with no output, or with its own word
+// that the start failed ("ShellExecuteEx failed: Internal error."). For a
+// program that never ends so itself (the prune, whose statuses are 0 and 2
+// to 5; msiexec, whose are Windows Installer's; reg, which says why it
+// failed), such a run is tried again, a moment later.
+inline bool was_not_started(const Outcome& run)
+{
+    const std::string said = run.out + run.err;
+    return run.status == 1 &&
+           (said.empty() || said.find("ShellExecuteEx failed") != std::string::npos);
+}
+
 inline Outcome run_started_under_wine(const std::vector<std::string>& command,
                                       const std::string& user)
 {
     Outcome run = run_under_wine(command, user);
-    for (int attempt = 1; attempt < 3 && run.status == 1 && run.out.empty() && run.err.empty();
-         attempt++)
+    for (int attempt = 1; attempt < 4 && was_not_started(run); attempt++) {
+        sleep(1);
         run = run_under_wine(command, user);
+    }
     return run;
 }
 
