@@ -213,15 +213,33 @@ TEST(PosixIdentity, AnAnswerThatDoesNotFitWithItsNulFails)
     }
 }
 
+// A home folder in the password database, and what the stand-in answers
+// from it: nothing, or `answer`.
+struct HomeCase {
+    const char* home;
+    bool answered;
+    std::string answer;
+};
+
+template <std::size_t count>
+void expect_home_answers(const HomeCase (&cases)[count],
+                         BOOL (*answer_of)(const char*, char*, DWORD*))
+{
+    for (const HomeCase& c : cases) {
+        SCOPED_TRACE(c.home);
+        char buffer[128];
+        DWORD size = 127;
+        EXPECT_EQ(answer_of(c.home, buffer, &size) != FALSE, c.answered);
+        if (c.answered) {
+            EXPECT_EQ(std::string(buffer), c.answer);
+        }
+    }
+}
+
 // The stand-in reads a backslash as a separator: a home folder or account
 // name holding one would address another tree, so there is no answer.
 TEST(PosixIdentity, TheProfilesDirectoryIsTheHomeFoldersParentWithoutBackslashes)
 {
-    struct HomeCase {
-        const char* home;
-        bool answered;
-        std::string profiles;
-    };
     const HomeCase cases[] = {
         {"/home/alice", true, "/home"},
         {"/home/alice/", true, "/home"},
@@ -232,15 +250,7 @@ TEST(PosixIdentity, TheProfilesDirectoryIsTheHomeFoldersParentWithoutBackslashes
         {"relative/alice", false, ""},
         {"", false, ""},
     };
-    for (const HomeCase& c : cases) {
-        SCOPED_TRACE(c.home);
-        char buffer[128];
-        DWORD size = 127;
-        EXPECT_EQ(profiles_directory_of_home(c.home, buffer, &size) != FALSE, c.answered);
-        if (c.answered) {
-            EXPECT_EQ(std::string(buffer), c.profiles);
-        }
-    }
+    expect_home_answers(cases, profiles_directory_of_home);
     char buffer[128];
     DWORD size = 127;
     EXPECT_EQ(answer_identity_query("al\\ice", 6, buffer, &size), FALSE);
@@ -251,11 +261,6 @@ TEST(PosixIdentity, TheProfilesDirectoryIsTheHomeFoldersParentWithoutBackslashes
 // profile for another folder than "<profiles>/<user>".
 TEST(PosixIdentity, TheProfileIsTheHomeFolderWithoutSeparatorsAtItsEnd)
 {
-    struct HomeCase {
-        const char* home;
-        bool answered;
-        std::string profile;
-    };
     const HomeCase cases[] = {
         {"/home/alice", true, "/home/alice"},
         {"/home/alice/", true, "/home/alice"},
@@ -265,15 +270,7 @@ TEST(PosixIdentity, TheProfileIsTheHomeFolderWithoutSeparatorsAtItsEnd)
         {"relative/alice", false, ""},
         {"", false, ""},
     };
-    for (const HomeCase& c : cases) {
-        SCOPED_TRACE(c.home);
-        char buffer[128];
-        DWORD size = 127;
-        EXPECT_EQ(profile_of_home(c.home, buffer, &size) != FALSE, c.answered);
-        if (c.answered) {
-            EXPECT_EQ(std::string(buffer), c.profile);
-        }
-    }
+    expect_home_answers(cases, profile_of_home);
 }
 
 TEST(PosixLocalTime, ReadsTheLocalWallClock)
