@@ -34,10 +34,11 @@ static bool compose_wide_entry_path(const WidePath& folder, const WideName& name
 // such a file would pass for the archive listed, and on Windows a junction
 // above the folder pointed meanwhile at another volume's folder of the same
 // path would too. A folder on a volume without a drive letter has no such
-// path (ERROR_PATH_NOT_FOUND): it is not held, and the prune says so. Limit: Wine 8.0 answers no
-// path longer than 267 characters, "\\?\" included (error 234), where FileNameInfo does, so that
-// there an archive below a link to so deep a folder is never confirmed either, and takes no place
-// unsaid.
+// path (ERROR_PATH_NOT_FOUND): it is not held, and the prune says so.
+// Limit: Wine 8.0 answers no path longer than 267 characters, "\\?\"
+// included (error 234), where FileNameInfo does, so that there an archive
+// below a link to so deep a folder is never confirmed either, and takes no
+// place unsaid.
 static bool own_path_of(HANDLE handle, OwnPath& own, DWORD& error)
 {
     const DWORD room = static_cast<DWORD>(sizeof own.text / sizeof own.text[0]);
