@@ -4,7 +4,7 @@
 #ifndef ARCHIVE_ARCHIVE_PATHS_H
 #define ARCHIVE_ARCHIVE_PATHS_H
 
-#include "path_buffer.h"
+#include "common/path_buffer.h"
 
 // Each returns false, with `result` cleared, when the composed string would
 // not fit in a PathBuffer: a cut path could name another file.

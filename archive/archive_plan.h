@@ -3,24 +3,9 @@
 #ifndef ARCHIVE_ARCHIVE_PLAN_H
 #define ARCHIVE_ARCHIVE_PLAN_H
 
-#include "path_buffer.h"
+#include "common/path_buffer.h"
+#include "common/plan_stops.h"
 #include "select_data_subfolder.h"
-
-// Where planning ended: ready, or the one reason a run stops with nothing
-// changed, decided where its cause is seen.
-enum PlanOutcome {
-    plan_ready,
-    plan_profiles_directory_unavailable, // the query failed, or its answer was empty or too long
-    plan_profiles_directory_inexact,     // the answer stands for another folder
-    plan_user_name_unavailable,
-    plan_user_name_inexact,
-    plan_user_name_unaddressable, // Windows would read it as another name or path
-    plan_search_pattern_does_not_fit,
-    plan_subfolder_unusable, // the selection's report says why
-    plan_database_path_does_not_fit,
-    plan_local_time_not_a_date, // the clock could not be read, or read as no moment
-    plan_archive_path_does_not_fit,
-};
 
 struct ArchivePlan {
     PathBuffer profiles_directory;

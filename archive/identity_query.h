@@ -2,7 +2,7 @@
 #ifndef ARCHIVE_IDENTITY_QUERY_H
 #define ARCHIVE_IDENTITY_QUERY_H
 
-#include "path_buffer.h"
+#include "common/path_buffer.h"
 
 enum IdentityOutcome {
     identity_exact,       // the answer, exactly as Windows names it

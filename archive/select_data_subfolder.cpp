@@ -6,7 +6,7 @@
 #include "archive_paths.h"
 #include "common/ansi_listing.h"
 #include "common/exact_look_up.h"
-#include "name_order.h"
+#include "common/name_order.h"
 #include "twin_watch.h"
 #include "windows_names.h"
 

@@ -4,17 +4,8 @@
 
 #include <cstdint>
 
-#include "path_buffer.h"
-
-enum SelectionOutcome {
-    selection_chosen,             // the name that sorts last, or empty: none qualifies
-    selection_name_too_long,      // the name that sorts last does not fit in a PathBuffer
-    selection_name_unaddressable, // Windows would read it as another name or path
-    selection_name_ambiguous,     // another entry Windows takes for the same name
-    selection_name_misaddressed,  // the name, looked up, finds another entry or none
-    selection_listing_failed,     // the folder is there but could not be read to its end
-    selection_look_up_failed,     // the listing was read, but the name's look-up failed
-};
+#include "common/path_buffer.h"
+#include "common/plan_stops.h"
 
 // What the listing showed, for those who ask why a folder was chosen.
 struct SelectionReport {

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "name_order.h"
+#include "common/name_order.h"
 #include "windows_names.h"
 
 void start_twin_watch(TwinWatch& watch)

@@ -15,7 +15,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "path_buffer.h"
+#include "common/path_buffer.h"
 
 constexpr std::size_t twin_watch_capacity = 64;
 constexpr std::uint32_t twin_filter_bits = std::uint32_t{1} << 21; // 256 KiB

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "../platform/platform.h"
-#include "name_order.h"
+#include "common/name_order.h"
 
 // The bytes of the character at `at`: two for a lead byte followed by a
 // second byte, else one. Every double-byte code page Windows offers as the

@@ -8,7 +8,7 @@
 
 #include <cstddef>
 
-#include "path_buffer.h"
+#include "common/path_buffer.h"
 
 // True when Windows reads `name` as exactly this one path component: it is
 // not empty, holds none of \ / : * ? " < > | nor a byte below 0x20 as a

@@ -6,7 +6,7 @@
 #include "common/archive_name.h"
 #include "common/exact_look_up.h"
 #include "archive/archive_paths.h"
-#include "archive/name_order.h"
+#include "common/name_order.h"
 #include "platform/platform.h"
 
 // The archive's size, asked of the archive itself.

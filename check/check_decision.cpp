@@ -55,7 +55,7 @@ static CheckStep step_of(PlanOutcome outcome)
 // The listing's error comes with the selection's outcomes that failed.
 static CheckDecision plan_decision(const ArchivePlan& plan)
 {
-    const ReportOutcome reason = outcome_of_plan(plan);
+    const ReportOutcome reason = outcome_of_plan(plan.outcome, plan.selection.outcome);
     const bool listing_failed =
         reason == outcome_look_up_failed || reason == outcome_listing_failed;
     return decided(reason, step_of(plan.outcome),

@@ -2,7 +2,7 @@
 #ifndef CHECK_SHOWN_PATH_H
 #define CHECK_SHOWN_PATH_H
 
-#include "archive/path_buffer.h"
+#include "common/path_buffer.h"
 
 enum PathStyle {
     windows_style, // separator "\", a UNC path's leading pair kept, "\\?\" paths as they are

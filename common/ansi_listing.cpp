@@ -2,7 +2,16 @@
 
 #include <cstring>
 
-#include "exact_look_up.h"
+bool is_missing(DWORD error)
+{
+    return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
+}
+
+const char* name_of(WIN32_FIND_DATAA& entry)
+{
+    entry.cFileName[sizeof entry.cFileName - 1] = '\0';
+    return entry.cFileName;
+}
 
 bool begin_ansi_listing(AnsiListing& listing, const char* pattern)
 {

@@ -17,6 +17,12 @@ struct AnsiListing {
     DWORD error;           // once stopped: 0 at the listing's own end, else why
 };
 
+// Whether the platform's error says that nothing is there.
+bool is_missing(DWORD error);
+
+// An entry's name, terminated even if the platform failed to terminate it.
+const char* name_of(WIN32_FIND_DATAA& entry);
+
 // Begins listing `pattern` ("<folder>\*", or one name). False, with
 // `error`, when nothing could be listed: is_missing(error) says that nothing
 // is there.

@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "archive/path_buffer.h"
+#include "path_buffer.h"
 #include "platform/platform.h"
 
 constexpr std::size_t archive_name_length = sizeof "user_YYYYMMDD_HHMM.mdb" - 1;

@@ -2,19 +2,7 @@
 
 #include <cstring>
 
-#include "ansi_listing.h"
-#include "archive/name_order.h"
-
-bool is_missing(DWORD error)
-{
-    return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
-}
-
-const char* name_of(WIN32_FIND_DATAA& entry)
-{
-    entry.cFileName[sizeof entry.cFileName - 1] = '\0';
-    return entry.cFileName;
-}
+#include "name_order.h"
 
 ExactLookUp look_up_exactly(const PathBuffer& path, const char* name, DWORD& attributes,
                             DWORD& error)

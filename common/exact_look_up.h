@@ -6,7 +6,8 @@
 #ifndef COMMON_EXACT_LOOK_UP_H
 #define COMMON_EXACT_LOOK_UP_H
 
-#include "archive/path_buffer.h"
+#include "ansi_listing.h"
+#include "path_buffer.h"
 #include "platform/platform.h"
 
 enum ExactLookUp {
@@ -14,12 +15,6 @@ enum ExactLookUp {
     look_up_other, // another entry, more than one, or none
     look_up_failed // the look-up itself failed; `error` says why
 };
-
-// Whether the platform's error says that nothing is there.
-bool is_missing(DWORD error);
-
-// An entry's name, terminated even if the platform failed to terminate it.
-const char* name_of(WIN32_FIND_DATAA& entry);
 
 // Looks `path` (no wildcard) up by itself and compares what it finds with
 // `name`. `attributes` are the found entry's when the answer is exact, for

@@ -1,8 +1,8 @@
 #include "plan_outcome.h"
 
-static ReportOutcome selection_outcome(const SelectionReport& selection)
+static ReportOutcome selection_outcome(SelectionOutcome selection)
 {
-    switch (selection.outcome) {
+    switch (selection) {
     case selection_chosen:
         break;
     case selection_name_too_long:
@@ -23,9 +23,9 @@ static ReportOutcome selection_outcome(const SelectionReport& selection)
     return outcome_listing_failed;
 }
 
-ReportOutcome outcome_of_plan(const ArchivePlan& plan)
+ReportOutcome outcome_of_plan(PlanOutcome plan, SelectionOutcome selection)
 {
-    switch (plan.outcome) {
+    switch (plan) {
     case plan_ready:
         break;
     case plan_profiles_directory_unavailable:
@@ -41,7 +41,7 @@ ReportOutcome outcome_of_plan(const ArchivePlan& plan)
     case plan_search_pattern_does_not_fit:
         return outcome_search_pattern_does_not_fit;
     case plan_subfolder_unusable:
-        return selection_outcome(plan.selection);
+        return selection_outcome(selection);
     case plan_database_path_does_not_fit:
         return outcome_database_path_does_not_fit;
     case plan_local_time_not_a_date:

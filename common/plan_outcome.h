@@ -3,11 +3,11 @@
 #ifndef COMMON_PLAN_OUTCOME_H
 #define COMMON_PLAN_OUTCOME_H
 
-#include "archive/archive_plan.h"
 #include "outcome_table.h"
+#include "plan_stops.h"
 
-// The outcome of a plan that stopped (a selection's own reason where the
-// subfolder was unusable); outcome_rename for a ready plan.
-ReportOutcome outcome_of_plan(const ArchivePlan& plan);
+// The outcome of a plan that stopped where `plan` says (the selection's own
+// reason where the subfolder was unusable); outcome_rename for a ready plan.
+ReportOutcome outcome_of_plan(PlanOutcome plan, SelectionOutcome selection);
 
 #endif

@@ -9,7 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "archive/path_buffer.h"
+#include "common/path_buffer.h"
 #include "platform/platform.h"
 
 // A name as a wide listing gives it; a name of NTFS holds at most 255.

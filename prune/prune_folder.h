@@ -5,7 +5,7 @@
 
 #include <cstddef>
 
-#include "archive/path_buffer.h"
+#include "common/path_buffer.h"
 #include "prune_options.h"
 #include "prune_report.h"
 #include "retention_rule.h"

@@ -88,7 +88,7 @@ static void say_outcome(ReportOutcome outcome, std::initializer_list<const char*
 
 void report_stop(const ArchivePlan& plan)
 {
-    const ReportOutcome outcome = outcome_of_plan(plan);
+    const ReportOutcome outcome = outcome_of_plan(plan.outcome, plan.selection.outcome);
     count_outcome(outcome);
     gather_stop(outcome);
     say(WORDS_PRUNE_STOP, {words_piece(row_of(outcome).words)});

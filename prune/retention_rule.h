@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "archive/path_buffer.h"
+#include "common/path_buffer.h"
 
 // The most archives a folder may be asked to keep, and the oldest age asked
 // for: the kept stamps are a fixed array of this many, about 78 KiB.

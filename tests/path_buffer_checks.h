@@ -2,7 +2,7 @@
 #ifndef TESTS_PATH_BUFFER_CHECKS_H
 #define TESTS_PATH_BUFFER_CHECKS_H
 
-#include "archive/path_buffer.h"
+#include "common/path_buffer.h"
 
 // Whether all 128 bytes are zero, as a refused composition leaves them.
 inline bool is_cleared(const PathBuffer& buffer)

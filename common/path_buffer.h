@@ -1,6 +1,6 @@
 // Fixed-size storage shared by every step of a run.
-#ifndef ARCHIVE_PATH_BUFFER_H
-#define ARCHIVE_PATH_BUFFER_H
+#ifndef COMMON_PATH_BUFFER_H
+#define COMMON_PATH_BUFFER_H
 
 #include <cstddef>
 #include <cstdint>

@@ -3,8 +3,8 @@
 // for sameness, goes through here (a name's fixed parts, such as an
 // archive's ".mdb", are matched where the name is read); inline, since the
 // selection makes one or two for every entry listed.
-#ifndef ARCHIVE_NAME_ORDER_H
-#define ARCHIVE_NAME_ORDER_H
+#ifndef COMMON_NAME_ORDER_H
+#define COMMON_NAME_ORDER_H
 
 #include <cstddef>
 #include <cstring>
