@@ -46,7 +46,10 @@ static void report_subfolder(const ArchivePlan& plan, const CheckDecision& decis
         return;
     }
     if (plan.subfolder_name.text[0] == '\0') {
-        write_words(standard_output, WORDS_SUBFOLDER_NONE, {});
+        write_words(standard_output,
+                    plan.selection.folder_listed ? WORDS_SUBFOLDER_NONE
+                                                 : WORDS_SUBFOLDER_NO_PRODUCT_FOLDER,
+                    {});
         return;
     }
     write_words(standard_output, WORDS_SUBFOLDER, {plan.subfolder_name.text});

@@ -132,6 +132,9 @@
 // %5 how many.
 #define WORDS_PRUNE_FAILURES 96
 
-#define WORDS_COUNT 97
+// The data subfolder line where there is no product folder to choose in.
+#define WORDS_SUBFOLDER_NO_PRODUCT_FOLDER 97
+
+#define WORDS_COUNT 98
 
 #endif

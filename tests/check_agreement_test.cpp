@@ -279,6 +279,18 @@ TEST(CheckAgreement, ReportsEachFactOnALineOfItsOwnInOrder)
                   host_product + "/1002/user.mdb (present)\n" + "archive: " + host_product +
                   "/1002/user_20240307_0905.mdb (free)\n" + "archives: none in 1002\n" +
                   "verdict: a run now would rename user.mdb to user_20240307_0905.mdb\n");
+
+    // With no product folder, no line speaks of a folder's contents.
+    std::filesystem::remove_all(temp.path + "/" + product);
+    check = run_check_captured({});
+    const std::string missing = host_product;
+    EXPECT_EQ(check.out,
+              "profiles directory: " + temp.path + "\nuser name: alice\n" +
+                  "product folder: " + missing + " (not there)\n" +
+                  "data subfolder: (none: there is no product folder)\n" + "database: " + missing +
+                  "/user.mdb (absent)\n" + "archive: " + missing +
+                  "/user_20240307_0905.mdb (not examined)\n" +
+                  "verdict: a run now would change nothing: there is no product folder\n");
 }
 
 // A stop names the entry that decided it, on the line where the plan

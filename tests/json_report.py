@@ -108,7 +108,7 @@ def judge_check(report, text, status, codes, encoding, problems):
         if subfolder is not None and not subfolder.startswith(b"(") and not b"... (" in subfolder:
             problems.append("data_subfolder null, the text's %r" % subfolder)
     elif named == "":
-        if subfolder is None or not subfolder.startswith(b"(none qualifies"):
+        if subfolder is None or not subfolder.startswith(b"(none"):
             problems.append("data_subfolder \"\", the text's %r" % subfolder)
     elif subfolder is None or not (subfolder == name_bytes(named, encoding) or
                                    subfolder.startswith(name_bytes(named, encoding) + b" (")):

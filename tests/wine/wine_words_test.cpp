@@ -40,29 +40,30 @@ const Reports reports[] = {
       "dry run: would remove 1 of 2 archives, 4 bytes to be freed"},
      "verdict: a run now would change nothing: there is no user.mdb in <N>"},
     {{"プロファイル ディレクトリ: C:\\users", "ユーザー名: <U>",
-      "製品フォルダー: C:\\users\\<U>\\Application Data\\Orvel\\Tessaquorin (あり。一覧の項目: 4、"
-      "対象: 2)",
+      "製品フォルダー: C:\\users\\<U>\\Application Data\\Orvel\\Tessaquorin "
+      "(存在します。項目数: 4、対象のサブフォルダー数: 2)",
       "データ サブフォルダー: <N>",
-      "データベース: C:\\users\\<U>\\Application Data\\Orvel\\Tessaquorin\\<N>\\user.mdb (あり)",
+      "データベース: C:\\users\\<U>\\Application Data\\Orvel\\Tessaquorin\\<N>\\user.mdb "
+      "(存在します)",
       "アーカイブ先: C:\\users\\<U>\\Application Data\\Orvel\\Tessaquorin\\<N>\\user_STAMP.mdb "
       "(未使用)",
       "既存のアーカイブ: <N> に 2 個、最新は user_20240102_0000.mdb (2024-01-02 00:00)、合計 8 "
       "バイト",
       "判定: 今実行すると、user.mdb の名前を user_STAMP.mdb に変更します"},
      {"削除予定: user_20240101_0000.mdb、フォルダー <N> (4 バイト)",
-      "試行: 2 個のアーカイブのうち 1 個を削除し、4 バイトを解放する予定です"},
-     "判定: 今実行しても、何も変わりません: <N> に user.mdb がありません"},
+      "ドライ ラン: 2 個のアーカイブのうち 1 個を削除し、4 バイトを解放する予定です"},
+     "判定: 今実行しても、何も変更されません: <N> に user.mdb がありません"},
     {{"Profilverzeichnis: C:\\users", "Benutzername: <U>",
-      "Produktordner: C:\\users\\<U>\\Application Data\\Orvel\\Tessaquorin (vorhanden; "
-      "aufgelistete Einträge: 4, in Frage kommend: 2)",
+      "Produktordner: C:\\users\\<U>\\Application Data\\Orvel\\Tessaquorin (vorhanden; 4 "
+      "Einträge aufgelistet, davon 2 geeignete Datenunterordner)",
       "Datenunterordner: <N>",
       "Datenbank: C:\\users\\<U>\\Application Data\\Orvel\\Tessaquorin\\<N>\\user.mdb (vorhanden)",
       "Archiv: C:\\users\\<U>\\Application Data\\Orvel\\Tessaquorin\\<N>\\user_STAMP.mdb (frei)",
       "Archive (<N>): 2, neuestes user_20240102_0000.mdb (2024-01-02 00:00), zusammen 8 Bytes",
-      "Ergebnis: ein Lauf würde jetzt user.mdb in user_STAMP.mdb umbenennen"},
-     {"würde entfernen: user_20240101_0000.mdb in Ordner <N> (4 Bytes)",
-      "Probelauf: würde 1 von 2 Archiven entfernen, 4 Bytes würden frei"},
-     "Ergebnis: ein Lauf würde jetzt nichts ändern: in <N> gibt es keine user.mdb"},
+      "Ergebnis: archive-user-db würde jetzt user.mdb in user_STAMP.mdb umbenennen"},
+     {"zu entfernen: user_20240101_0000.mdb im Ordner <N> (4 Bytes)",
+      "Probelauf: 1 von 2 Archiven zu entfernen, 4 Bytes freizugeben"},
+     "Ergebnis: archive-user-db würde jetzt nichts ändern: in <N> gibt es keine user.mdb"},
 };
 
 void replace_all(std::string& text, const std::string& from, const std::string& to)
