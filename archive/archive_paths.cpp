@@ -1,9 +1,9 @@
 #include "archive_paths.h"
 
 #include <cstdio>
-#include <cstring>
 
 #include "../platform/platform.h"
+#include "common/archive_name.h"
 
 // A formatted write that fits whole, or leaves the buffer cleared. Both a
 // negative answer and one of the buffer's size or more mean it did not fit.
@@ -75,13 +75,10 @@ bool compose_archive_path(const PathBuffer& database_path, const LocalStamp& sta
     if (length < 4 || static_cast<std::size_t>(length) >= sizeof database_path.text)
         return false;
 
-    PathBuffer base_path;
-    clear_path_buffer(base_path);
-    std::memcpy(base_path.text, database_path.text, static_cast<std::size_t>(length - 4));
-
-    int written = std::snprintf(result.text, sizeof result.text, "%s_%04d%02d%02d_%02d%02d.mdb",
-                                base_path.text, static_cast<int>(stamp.year),
-                                static_cast<int>(stamp.month), static_cast<int>(stamp.day),
-                                static_cast<int>(stamp.hour), static_cast<int>(stamp.minute));
+    char name[archive_name_length + 1];
+    if (!write_archive_name(stamp, name))
+        return false;
+    int written = std::snprintf(result.text, sizeof result.text, "%.*s%s", length - 4,
+                                database_path.text, name + archive_name_stem_length);
     return fits_whole(written, result);
 }

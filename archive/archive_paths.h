@@ -26,8 +26,9 @@ bool compose_database_path(const PathBuffer& product_folder, const PathBuffer& s
 // The path of one entry of a listed folder: `search_pattern` ("...\\*") with
 // `name` in place of its wildcard.
 bool compose_entry_path(const PathBuffer& search_pattern, const char* name, PathBuffer& result);
-// The database path less its last four characters, then
-// "_YYYYMMDD_HHMM.mdb": the archive lies beside the database.
+// The database path less its last four characters, then the archive name
+// of `stamp` less its stem, "_YYYYMMDD_HHMM.mdb": the archive lies beside
+// the database. Refused too for a stamp that is no calendar moment.
 bool compose_archive_path(const PathBuffer& database_path, const LocalStamp& stamp,
                           PathBuffer& result);
 

@@ -1,5 +1,6 @@
 #include "archive_name.h"
 
+#include <cstdio>
 #include <cstring>
 
 static bool read_digits(const char* text, std::size_t count, std::uint16_t& value)
@@ -25,6 +26,21 @@ bool is_calendar_stamp(const LocalStamp& stamp)
         return false;
     const int days = days_in[stamp.month - 1] + (stamp.month == 2 && is_leap_year(stamp.year));
     return stamp.day >= 1 && stamp.day <= days && stamp.hour < 24 && stamp.minute < 60;
+}
+
+bool write_archive_name(const LocalStamp& stamp, char (&name)[archive_name_length + 1])
+{
+    std::memset(name, 0, sizeof name);
+    if (!is_calendar_stamp(stamp))
+        return false;
+    const int written = std::snprintf(name, sizeof name, "user_%04d%02d%02d_%02d%02d.mdb",
+                                      static_cast<int>(stamp.year), static_cast<int>(stamp.month),
+                                      static_cast<int>(stamp.day), static_cast<int>(stamp.hour),
+                                      static_cast<int>(stamp.minute));
+    if (written == static_cast<int>(archive_name_length))
+        return true;
+    std::memset(name, 0, sizeof name);
+    return false;
 }
 
 bool read_archive_name(const char* name, LocalStamp& stamp)

@@ -1,5 +1,5 @@
-// The name a run gives an archive, read back: what the check counts and the
-// prune program may remove.
+// The name a run gives an archive, written and read back: what the check
+// counts and the prune program may remove.
 #ifndef COMMON_ARCHIVE_NAME_H
 #define COMMON_ARCHIVE_NAME_H
 
@@ -10,10 +10,19 @@
 #include "platform/platform.h"
 
 constexpr std::size_t archive_name_length = sizeof "user_YYYYMMDD_HHMM.mdb" - 1;
+// The archive's name is the database's, "user.mdb", with the stamp put in
+// before its extension: it begins with the database's name less these four
+// characters.
+constexpr std::size_t archive_name_stem_length = sizeof "user" - 1;
 
 // Whether `stamp` is a moment of the calendar an archive name can carry: a
 // year of four digits, a month, a day of that month, an hour and a minute.
 bool is_calendar_stamp(const LocalStamp& stamp);
+
+// "user_YYYYMMDD_HHMM.mdb" of `stamp`, the one form read_archive_name reads
+// back. False, with `name` cleared, for a stamp that is no calendar moment:
+// the name it would give is read as no archive's.
+bool write_archive_name(const LocalStamp& stamp, char (&name)[archive_name_length + 1]);
 
 // True, with `stamp` filled, for a name exactly as a run writes it,
 // "user_YYYYMMDD_HHMM.mdb" in lower case with a calendar moment; false for

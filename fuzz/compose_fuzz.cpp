@@ -6,6 +6,7 @@
 #include <string>
 
 #include "archive/archive_paths.h"
+#include "common/archive_name.h"
 #include "archive/identity_query.h"
 #include "platform/platform.h"
 
@@ -201,7 +202,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     PathBuffer archive;
     std::memset(archive.text, 'x', sizeof archive.text);
     const bool archive_fits = compose_archive_path(any_path, stamp, archive);
-    if (any_text.size() < 4) {
+    if (any_text.size() < 4 || !is_calendar_stamp(stamp)) {
         if (archive_fits || !is_cleared(archive))
             __builtin_trap();
         return 0;

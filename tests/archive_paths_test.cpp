@@ -119,6 +119,14 @@ TEST(ArchivePaths, ArchivePathRefusesAPathShorterThanItsExtension)
     EXPECT_TRUE(is_cleared(archive));
 }
 
+TEST(ArchivePaths, ArchivePathRefusesAStampThatIsNoCalendarMoment)
+{
+    PathBuffer archive;
+    EXPECT_FALSE(
+        compose_archive_path(buffer_of("C:\\data\\user.mdb"), {2023, 2, 29, 9, 5}, archive));
+    EXPECT_TRUE(is_cleared(archive));
+}
+
 // A user name that makes the composed string exactly `length` bytes long.
 std::string user_name_for(std::size_t length, std::size_t fixed)
 {
