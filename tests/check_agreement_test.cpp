@@ -535,11 +535,41 @@ TEST(CheckAgreement, ArgumentsAreHelpVersionOrAUsageError)
         {{"--json", "--json"}, 3, "", usage},
         {{"--json", "--help"}, 3, "", usage},
         {{"--JSON"}, 3, "", usage},
+        // --english once, anywhere, beside one other argument; the syntax
+        // has room for it once, so a second is an argument too many.
+        {{"--english", "--help"}, 0, usage, ""},
+        {{"--help", "--english"}, 0, usage, ""},
+        {{"--english", "--version"},
+         0,
+         std::string("archive-user-db-check ") + archive_version + "\n",
+         ""},
+        {{"--english", "--english"}, 3, "", usage},
+        {{"--english", "--json", "--english"}, 3, "", usage},
+        {{"--english", "--english", "--help"}, 3, "", usage},
+        {{"--english", "-x"}, 3, "", usage},
+        {{"-x", "--english"}, 3, "", usage},
+        {{"--English"}, 3, "", usage},
+        {{"--english="}, 3, "", usage},
+        {{"--englis"}, 3, "", usage},
+        {{"-english"}, 3, "", usage},
+        {{"/english"}, 3, "", usage},
+        // Look-alikes that an ANSI argument list would best-fit to ASCII:
+        // fullwidth e (U+FF45), fullwidth hyphens (U+FF0D), a soft hyphen
+        // (U+00AD) and the fullwidth question mark (U+FF1F).
+        {{"--\xef\xbd\x85nglish"}, 3, "", usage},
+        {{"\xef\xbc\x8d\xef\xbc\x8djson"}, 3, "", usage},
+        {{"-\xc2\xad-json"}, 3, "", usage},
+        {{"/\xef\xbc\x9f"}, 3, "", usage},
+        {{"--json "}, 3, "", usage},
+        {{" --json"}, 3, "", usage},
     };
     TempFolder temp;
     reset_fake_identity(temp.path);
     for (const ArgumentCase& c : cases) {
-        SCOPED_TRACE(c.arguments.empty() ? "" : c.arguments[0]);
+        std::string given;
+        for (const char* argument : c.arguments)
+            given += std::string(given.empty() ? "" : " ") + "[" + argument + "]";
+        SCOPED_TRACE(given);
         Outcome check = run_check_captured(c.arguments);
         EXPECT_EQ(check.status, c.status);
         EXPECT_EQ(check.out.substr(0, c.out_begins.size()), c.out_begins);
