@@ -85,8 +85,8 @@ static void json_elsewhere(JsonObject& object, const ProfileLocation& location)
     json_text(object, "kind", row_of(location.outcome).code);
     const std::size_t looked = json_member_size("run_looks_in", location.run_looks_in.text);
     const bool whole =
-        json_text_if_room(object, "windows_gives", location.windows_gives.text,
-                          looked + left_out_room) &&
+        json_wide_text_if_room(object, "windows_gives", location.windows_gives.text,
+                               looked + left_out_room) &&
         json_text_if_room(object, "run_looks_in", location.run_looks_in.text, left_out_room);
     json_bool(object, "paths_left_out", !whole);
     json_close(object);

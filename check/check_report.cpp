@@ -1,7 +1,9 @@
 #include "check_report.h"
 
 #include <cstdio>
+#include <cstring>
 
+#include "common/exact_conversion.h"
 #include "common/outcome_table.h"
 #include "common/report_output.h"
 #include "common/word_ids.h"
@@ -150,6 +152,21 @@ static void report_archives(const ArchivePlan& plan, const ArchiveListing& archi
                  decimal(archives.unsized).text});
 }
 
+// Room for the folder Windows gives, of the line's 511 bytes, beside the
+// one a run looks in (at most 107) and the words' own pieces: a path of
+// characters the ANSI code page lacks takes six bytes a unit as escapes,
+// and is cut, with "..." said, where it would not fit.
+constexpr std::size_t elsewhere_room = 400;
+
+static void report_elsewhere(const ProfileLocation& location)
+{
+    char shown[elsewhere_room];
+    if (!to_ansi_marked(location.windows_gives.text, shown, sizeof shown - 3))
+        std::strcat(shown, "...");
+    write_words(standard_output, row_of(location.outcome).words,
+                {shown, location.run_looks_in.text});
+}
+
 // Each fact is reported once the run's steps reached it: those before the
 // deciding step, and the deciding step's own where it had an answer to show.
 CheckStatus report_plan(const ArchivePlan& plan, const RenameProspect& prospect,
@@ -178,8 +195,7 @@ CheckStatus report_plan(const ArchivePlan& plan, const RenameProspect& prospect,
                                                       : WORDS_NOT_EXAMINED)});
     report_archives(plan, archives);
     if (location.outcome != outcome_rename)
-        write_words(standard_output, row_of(location.outcome).words,
-                    {location.windows_gives.text, location.run_looks_in.text});
+        report_elsewhere(location);
     report_verdict(plan, prospect, decision);
     return decision.status;
 }

@@ -2,36 +2,31 @@
 
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 
-#include "archive/windows_names.h"
 #include "platform/platform.h"
-#include "shown_path.h"
 
-// `text` as a PathBuffer resolved as the system resolves a folder's path
-// (each run of separators one, none at its end), for comparing; false when
-// it does not fit. On the host a Windows path's leading pair would be a UNC
-// pair where the stand-in reads "/\root" as "/root". The paths a run looks in
-// are at most 107 bytes (the product folder's 125 less its 35 bytes below
-// the profile, and "\Application Data"): a longer answer is another folder,
-// short of more separators than it needs.
-static bool resolved(const char* text, PathBuffer& path)
+static const WCHAR shell_folders_key[] =
+    WIDE_TEXT("Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\User Shell Folders");
+
+// Whether Windows reads the two paths as one folder: each resolved as the
+// system resolves a folder's path (each run of separators one, none at its
+// end), then the same characters, letter case aside as Windows compares
+// file names (its uppercase table, the whole of it: "Ä" is "ä", but "Ａ",
+// the fullwidth letter, is no "A").
+static bool same_folder(const WideSystemPath& a, const WideSystemPath& b)
 {
-    const std::size_t length = std::strlen(text);
-    if (length >= sizeof path.text)
-        return false;
-    std::memcpy(path.text, text, length + 1);
-    path = shown_folder(path);
-    return true;
+    const WideSystemPath first = shown_wide_folder(a);
+    const WideSystemPath second = shown_wide_folder(b);
+    return CompareStringOrdinal(first.text, -1, second.text, -1, TRUE) == CSTR_EQUAL;
 }
 
-// Whether Windows reads the two paths as one folder: the same characters,
-// ASCII letter case and runs of separators aside.
-static bool same_folder(const char* a, const char* b)
+// The plan's ANSI path in wide characters, as the code page reads it: the
+// plan's identity is exact, every byte a character of the code page.
+static bool widened(const char* ansi, WideSystemPath& wide)
 {
-    PathBuffer first;
-    PathBuffer second;
-    return resolved(a, first) && resolved(b, second) &&
-           windows_reads_as_same(first.text, second.text);
+    return MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, ansi, -1, wide.text,
+                               static_cast<int>(std::size(wide.text))) > 0;
 }
 
 static bool joined(const char* folder, const char* name, SystemPath& path)
@@ -40,52 +35,82 @@ static bool joined(const char* folder, const char* name, SystemPath& path)
     return length >= 0 && static_cast<std::size_t>(length) < sizeof path.text;
 }
 
-static bool profile_of_token(SystemPath& profile)
+static bool joined(const WideSystemPath& folder, const WCHAR* name, WideSystemPath& path)
+{
+    std::size_t length = 0;
+    while (folder.text[length] != 0)
+        length++;
+    std::size_t name_length = 0;
+    while (name[name_length] != 0)
+        name_length++;
+    const std::size_t room = std::size(path.text);
+    if (length + 1 + name_length >= room)
+        return false;
+    path = folder;
+    path.text[length] = '\\';
+    std::memcpy(path.text + length + 1, name, (name_length + 1) * sizeof(WCHAR));
+    return true;
+}
+
+// GetUserProfileDirectoryW's room is in characters, its NUL among them; an
+// answer that does not fit fails.
+static bool profile_of_token(WideSystemPath& profile)
 {
     HANDLE token = nullptr;
     if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token))
         return false;
-    DWORD size = sizeof profile.text;
-    const bool answered = GetUserProfileDirectoryA(token, profile.text, &size) != FALSE;
+    DWORD size = static_cast<DWORD>(std::size(profile.text));
+    const bool answered = GetUserProfileDirectoryW(token, profile.text, &size) != FALSE;
     CloseHandle(token);
-    return answered && profile.text[0] != '\0';
+    return answered && profile.text[0] != 0;
 }
 
 // The AppData shell folder, expanded: its value is REG_EXPAND_SZ, by
 // default "%USERPROFILE%\AppData\Roaming". "Shell Folders" beside it holds
 // an expanded copy that Windows documents as kept only for old programs.
-static bool app_data_folder(SystemPath& folder)
+// The value's size is in bytes, its NUL among them where it was stored with
+// one, and it need not have been: MAX_PATH units are room for a path with
+// its NUL, or without it, and one unit more for the NUL then put after it.
+// An odd byte is no unit. ExpandEnvironmentStringsW counts characters, its
+// NUL among them, and answers the room it needs, more than the room given,
+// when the expansion does not fit.
+static bool app_data_folder(WideSystemPath& folder)
 {
     HKEY key = nullptr;
-    if (RegOpenKeyExA(HKEY_CURRENT_USER,
-                      "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\User Shell Folders",
-                      0, KEY_QUERY_VALUE, &key) != ERROR_SUCCESS)
+    if (RegOpenKeyExW(HKEY_CURRENT_USER, shell_folders_key, 0, KEY_QUERY_VALUE, &key) !=
+        ERROR_SUCCESS)
         return false;
-    SystemPath raw;
+    WCHAR raw[MAX_PATH + 1] = {};
     DWORD type = 0;
-    // One byte kept for a NUL the value may lack.
-    DWORD size = sizeof raw.text - 1;
-    const LSTATUS read =
-        RegQueryValueExA(key, "AppData", nullptr, &type, reinterpret_cast<BYTE*>(raw.text), &size);
+    DWORD size = MAX_PATH * sizeof raw[0];
+    const LSTATUS read = RegQueryValueExW(key, WIDE_TEXT("AppData"), nullptr, &type,
+                                          reinterpret_cast<BYTE*>(raw), &size);
     RegCloseKey(key);
     if (read != ERROR_SUCCESS || (type != REG_SZ && type != REG_EXPAND_SZ))
         return false;
-    raw.text[size] = '\0';
-    if (type == REG_SZ) {
-        folder = raw;
-        return folder.text[0] != '\0';
+    raw[size / sizeof raw[0]] = 0;
+    const DWORD room = static_cast<DWORD>(std::size(folder.text));
+    if (type == REG_EXPAND_SZ) {
+        const DWORD written = ExpandEnvironmentStringsW(raw, folder.text, room);
+        return written != 0 && written <= room && folder.text[0] != 0;
     }
-    const DWORD written = ExpandEnvironmentStringsA(raw.text, folder.text, sizeof folder.text);
-    return written != 0 && written <= sizeof folder.text && folder.text[0] != '\0';
+    std::size_t length = 0;
+    while (raw[length] != 0)
+        length++;
+    if (length == 0 || length >= room)
+        return false;
+    std::memcpy(folder.text, raw, (length + 1) * sizeof raw[0]);
+    return true;
 }
 
 // Where a run looks, as the report shows paths.
-static void shown_as_report(const SystemPath& looked, SystemPath& shown)
+static void shown_as_report(const char* looked, SystemPath& shown)
 {
     PathBuffer path;
-    if (!resolved(looked.text, path))
+    if (std::strlen(looked) >= sizeof path.text)
         return;
-    path = shown_path(path);
+    std::memcpy(path.text, looked, std::strlen(looked) + 1);
+    path = shown_folder(path);
     std::memcpy(shown.text, path.text, sizeof path.text);
 }
 
@@ -96,24 +121,30 @@ void locate_profile(const ArchivePlan& plan, ProfileLocation& location)
     if (plan.product_folder.text[0] == '\0')
         return;
     SystemPath looked = {};
-    if (!joined(plan.profiles_directory.text, plan.user_name.text, looked))
-        return;
-    SystemPath profile = {};
-    if (profile_of_token(profile) && !same_folder(profile.text, looked.text)) {
-        location.outcome = outcome_profile_elsewhere;
-        location.windows_gives = profile;
-        shown_as_report(looked, location.run_looks_in);
-        return;
-    }
-    SystemPath app_data = {};
-    SystemPath roaming = {};
     SystemPath legacy = {};
-    if (!app_data_folder(app_data) || !joined(looked.text, "AppData\\Roaming", roaming) ||
+    if (!joined(plan.profiles_directory.text, plan.user_name.text, looked) ||
         !joined(looked.text, "Application Data", legacy))
         return;
-    if (same_folder(app_data.text, roaming.text) || same_folder(app_data.text, legacy.text))
+    WideSystemPath wide_looked = {};
+    WideSystemPath profile = {};
+    if (!widened(looked.text, wide_looked))
+        return;
+    if (profile_of_token(profile) && !same_folder(profile, wide_looked)) {
+        location.outcome = outcome_profile_elsewhere;
+        location.windows_gives = profile;
+        shown_as_report(looked.text, location.run_looks_in);
+        return;
+    }
+    WideSystemPath app_data = {};
+    WideSystemPath roaming = {};
+    WideSystemPath wide_legacy = {};
+    if (!app_data_folder(app_data) ||
+        !joined(wide_looked, WIDE_TEXT("AppData\\Roaming"), roaming) ||
+        !widened(legacy.text, wide_legacy))
+        return;
+    if (same_folder(app_data, roaming) || same_folder(app_data, wide_legacy))
         return;
     location.outcome = outcome_app_data_elsewhere;
     location.windows_gives = app_data;
-    shown_as_report(legacy, location.run_looks_in);
+    shown_as_report(legacy.text, location.run_looks_in);
 }

@@ -3,6 +3,7 @@
 #define CHECK_SHOWN_PATH_H
 
 #include "common/path_buffer.h"
+#include "platform/platform.h"
 
 enum PathStyle {
     windows_style, // separator "\", a UNC path's leading pair kept, "\\?\" paths as they are
@@ -28,6 +29,15 @@ PathBuffer resolved_folder(const PathBuffer& path, PathStyle style);
 
 // The same in the style of the system the check runs on.
 PathBuffer shown_folder(const PathBuffer& path);
+
+// A path in wide characters, as Windows answers one: MAX_PATH units with
+// its NUL.
+struct WideSystemPath {
+    WCHAR text[MAX_PATH];
+};
+
+// shown_folder for wide text, each unit of which is one character.
+WideSystemPath shown_wide_folder(const WideSystemPath& path);
 
 // The archive's own name, "user_YYYYMMDD_HHMM.mdb", the part of `archive_path`
 // after its last backslash: a double-byte character's second byte may be

@@ -26,3 +26,47 @@ bool to_wide_exactly(const char* ansi, WCHAR* wide, int room)
            convert_exactly(CP_ACP, wide, -1, back, static_cast<int>(sizeof back)) > 0 &&
            std::strcmp(back, ansi) == 0;
 }
+
+static bool is_high_surrogate(WCHAR unit)
+{
+    return unit >= 0xD800 && unit <= 0xDBFF;
+}
+
+static bool is_low_surrogate(WCHAR unit)
+{
+    return unit >= 0xDC00 && unit <= 0xDFFF;
+}
+
+bool to_ansi_marked(const WCHAR* wide, char* narrow, std::size_t room)
+{
+    static const char digits[] = "0123456789abcdef";
+    if (room == 0)
+        return false;
+    std::size_t length = 0;
+    std::size_t at = 0;
+    while (wide[at] != 0) {
+        const int units = is_high_surrogate(wide[at]) && is_low_surrogate(wide[at + 1]) ? 2 : 1;
+        // A character is at most four bytes in any code page, an escape six a unit.
+        char character[12];
+        int size = convert_exactly(CP_ACP, wide + at, units, character, 4);
+        if (size <= 0) {
+            size = 0;
+            for (int i = 0; i < units; i++) {
+                const unsigned unit = wide[at + static_cast<std::size_t>(i)];
+                character[size++] = '\\';
+                character[size++] = 'u';
+                for (int shift = 12; shift >= 0; shift -= 4)
+                    character[size++] = digits[(unit >> shift) & 0xF];
+            }
+        }
+        if (length + static_cast<std::size_t>(size) + 1 > room) {
+            narrow[length] = '\0';
+            return false;
+        }
+        std::memcpy(narrow + length, character, static_cast<std::size_t>(size));
+        length += static_cast<std::size_t>(size);
+        at += units == 2 ? 2u : 1u;
+    }
+    narrow[length] = '\0';
+    return true;
+}

@@ -3,6 +3,8 @@
 #ifndef COMMON_EXACT_CONVERSION_H
 #define COMMON_EXACT_CONVERSION_H
 
+#include <cstddef>
+
 #include "platform/platform.h"
 
 // `length` units of `wide` (-1: up to and with its NUL) in `code_page`
@@ -15,5 +17,13 @@ int convert_exactly(UINT code_page, const WCHAR* wide, int length, char* narrow,
 // `wide`, `room` characters with its NUL, that converts back to exactly
 // `ansi`. False when there is none, or it does not fit.
 bool to_wide_exactly(const char* ansi, WCHAR* wide, int room);
+
+// `wide` (NUL-terminated) as ANSI text for a report: each character in its
+// exact form in the ANSI code page, or, where it has none, each of its
+// UTF-16 units as "\uXXXX", so that a look-alike shows as what it is
+// ("\uff21", the fullwidth letter, never "A"). As many whole characters as
+// fit in `room` bytes with a NUL, which is always written: false when some
+// did not fit.
+bool to_ansi_marked(const WCHAR* wide, char* narrow, std::size_t room);
 
 #endif

@@ -59,6 +59,35 @@ static std::size_t escaped_text(const char* value, char* out)
     return size;
 }
 
+// The same for wide text, each unit a character of its own or a half of a
+// surrogate pair, which JSON's "\u" escapes give as they are.
+static std::size_t escaped_wide_text(const WCHAR* value, char* out)
+{
+    static const char digits[] = "0123456789abcdef";
+    std::size_t size = 0;
+    const auto put = [&](char c) {
+        if (out != nullptr)
+            out[size] = c;
+        size++;
+    };
+    put('"');
+    for (const WCHAR* next = value; *next != 0; next++) {
+        const unsigned unit = *next;
+        if (unit >= 0x20 && unit < 0x7F) {
+            if (unit == '"' || unit == '\\')
+                put('\\');
+            put(static_cast<char>(unit));
+            continue;
+        }
+        put('\\');
+        put('u');
+        for (int shift = 12; shift >= 0; shift -= 4)
+            put(digits[(unit >> shift) & 0xF]);
+    }
+    put('"');
+    return size;
+}
+
 // The separator and the key of the next member: their bytes.
 static std::size_t member_size(const JsonObject& object, const char* key)
 {
@@ -127,6 +156,16 @@ void json_text(JsonObject& object, const char* key, const char* value)
 bool json_text_if_room(JsonObject& object, const char* key, const char* value, std::size_t keep)
 {
     return text_member(object, key, value, keep);
+}
+
+bool json_wide_text_if_room(JsonObject& object, const char* key, const WCHAR* value,
+                            std::size_t keep)
+{
+    if (!has_room(object, member_size(object, key) + escaped_wide_text(value, nullptr), keep))
+        return false;
+    put_member(object, key);
+    object.length += escaped_wide_text(value, object.text + object.length);
+    return true;
 }
 
 std::size_t json_member_size(const char* key, const char* value)

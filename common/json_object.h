@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "platform/platform.h"
+
 constexpr std::size_t json_object_room = 2046;
 constexpr std::size_t json_depth_limit = 4;
 
@@ -42,6 +44,11 @@ void json_close(JsonObject& object);
 // brackets: false, and nothing added, if not. For a list that is cut, or a
 // field left out, never a name.
 bool json_text_if_room(JsonObject& object, const char* key, const char* value, std::size_t keep);
+
+// The same for wide text (a path Windows answered in wide characters): each
+// printable ASCII character itself, every other unit a "\u" escape.
+bool json_wide_text_if_room(JsonObject& object, const char* key, const WCHAR* value,
+                            std::size_t keep);
 
 // The bytes a text member takes after a first one: its comma, key and value.
 std::size_t json_member_size(const char* key, const char* value);

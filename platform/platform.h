@@ -16,4 +16,12 @@
 #include "posix/posix_platform.h"
 #endif
 
+// A wide literal of the platform's WCHAR: wchar_t's on Windows, char16_t's on
+// the host.
+#ifdef _WIN32
+#define WIDE_TEXT(text) L##text
+#else
+#define WIDE_TEXT(text) u##text
+#endif
+
 #endif

@@ -448,6 +448,123 @@ TEST(CheckAgreement, SaysWhereTheProfileIsWhenARunLooksElsewhere)
     EXPECT_EQ(judge_json_cases(reports, "utf-8"), "");
 }
 
+std::u16string widened(const std::string& bytes)
+{
+    std::u16string wide;
+    for (char byte : bytes)
+        wide += static_cast<char16_t>(static_cast<unsigned char>(byte));
+    return wide;
+}
+
+// The AppData shell folder, read by the wide calls and compared as Windows
+// compares paths: a look-alike of the folder a run looks in is another
+// folder, said as elsewhere and shown as what it is ("\uff21", never "A"),
+// in words and in the JSON; the value's size, its NUL and its expansion by
+// their documented rules. The stand-in's ANSI code page is ISO 8859-1.
+TEST(CheckAgreement, SaysWhereTheApplicationDataIsForEveryLookAlike)
+{
+    struct AppDataCase {
+        const char* what;
+        std::u16string value; // after "<temp>", the folder a run looks in being <temp>/alice
+        DWORD type;
+        bool terminated;
+        std::string shown; // after "<temp>" on the text's line; "" where a run looks there
+    };
+    const AppDataCase cases[] = {
+        {"where a run looks", u"/alice/AppData/Roaming", REG_EXPAND_SZ, true, ""},
+        {"its older name, letter case aside", u"/ALICE/application data/", REG_SZ, true, ""},
+        {"fullwidth \xef\xbc\xa1 for A", u"/alice/\uff21pplication Data", REG_EXPAND_SZ, true,
+         "/alice/\\uff21pplication Data"},
+        {"a fullwidth solidus for the separator", u"/alice\uff0fAppData\uff0fRoaming",
+         REG_EXPAND_SZ, true, "/alice\\uff0fAppData\\uff0fRoaming"},
+        {"a yen sign, which code page 932 reads as a backslash", u"/alice\u00a5Application Data",
+         REG_EXPAND_SZ, true,
+         "/alice\xa5"
+         "Application Data"},
+        {"a character past U+FFFF", u"/alice/AppData/Roaming\U0001F5C2", REG_SZ, true,
+         "/alice/AppData/Roaming\\ud83d\\uddc2"},
+        {"a value stored without its NUL", u"/alice/Redirected", REG_EXPAND_SZ, false,
+         "/alice/Redirected"},
+        {"a value of no string type claims nothing", u"/elsewhere", 4 /* REG_DWORD */, true, ""},
+    };
+    JsonReports reports;
+    for (const AppDataCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder temp;
+        reset_fake_identity(temp.path);
+        fake_identity.app_data_key = true;
+        fake_identity.app_data = widened(temp.path) + c.value;
+        fake_identity.app_data_type = c.type;
+        fake_identity.app_data_terminated = c.terminated;
+        plant_file(temp.path + "/" + product + "/1002/user.mdb", "current");
+        const Outcome text = run_check_captured({});
+        const Outcome json = run_check_captured({"--json"});
+        EXPECT_EQ(text.status, 0) << text.out;
+        const std::string line =
+            "\napplication data elsewhere: Windows keeps this account's roaming application data "
+            "in " +
+            temp.path + c.shown + "; a run looks in " + temp.path + "/alice/Application Data\n";
+        EXPECT_EQ(text.out.find(line) != std::string::npos, !c.shown.empty()) << text.out;
+        EXPECT_EQ(text.out.find("elsewhere") != std::string::npos, !c.shown.empty()) << text.out;
+        EXPECT_EQ(json.out.find("\"profile_elsewhere\":null") == std::string::npos,
+                  !c.shown.empty())
+            << json.out;
+        if (c.value.find(u'\uff21') != std::u16string::npos) {
+            EXPECT_NE(json.out.find("/alice/\\uff21pplication Data\""), std::string::npos)
+                << json.out;
+        }
+        add_json_case(reports, c.what, json_of_check, text, json);
+    }
+    EXPECT_EQ(judge_json_cases(reports, "latin-1"), "");
+}
+
+// The buffer rules as documented: the value's size in bytes with its NUL,
+// the expansion's in characters with its NUL, MAX_PATH each. A value or an
+// expansion that does not fit claims nothing; letter case beyond ASCII is
+// set aside, as Windows' uppercase table sets it aside; a variable's name
+// is read whatever its letter case.
+TEST(CheckAgreement, ReadsTheApplicationDataByTheDocumentedRules)
+{
+    struct RuleCase {
+        const char* what;
+        std::string profiles; // below the temporary folder
+        std::u16string value; // "<T>" the temporary folder
+        bool elsewhere;
+    };
+    const std::u16string long_name(259 - 1, u'z');
+    const RuleCase cases[] = {
+        {"letter case beyond ASCII", "/\xe4", u"<T>/\u00c4/ALICE/AppData/Roaming", false},
+        {"a variable, its name in other letters", "", u"%archive_test_home%/AppData/Roaming",
+         false},
+        {"a variable not set is left as it is", "", u"%ARCHIVE_NOT_SET%/AppData/Roaming", true},
+        {"259 characters fit with the NUL", "", u"/" + long_name, true},
+        {"260 do not: nothing is claimed", "", u"/z" + long_name, false},
+        {"an expansion of 259 characters fits", "", u"%ARCHIVE_TEST_LONG%", true},
+        {"one of 260 does not: nothing is claimed", "", u"%ARCHIVE_TEST_LONG%z", false},
+    };
+    for (const RuleCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder temp;
+        const std::string profiles = temp.path + c.profiles;
+        reset_fake_identity(profiles);
+        setenv("ARCHIVE_TEST_HOME", (profiles + "/alice").c_str(), 1);
+        setenv("ARCHIVE_TEST_LONG", ("/" + std::string(258, 'y')).c_str(), 1);
+        std::u16string value = c.value;
+        const std::size_t at = value.find(u"<T>");
+        if (at != std::u16string::npos)
+            value.replace(at, 3, widened(temp.path));
+        fake_identity.app_data_key = true;
+        fake_identity.app_data = value;
+        plant_file(profiles + "/" + product + "/1002/user.mdb", "current");
+        const Outcome text = run_check_captured({});
+        EXPECT_EQ(text.status, 0) << text.out;
+        EXPECT_EQ(text.out.find("application data elsewhere") != std::string::npos, c.elsewhere)
+            << text.out;
+    }
+    unsetenv("ARCHIVE_TEST_HOME");
+    unsetenv("ARCHIVE_TEST_LONG");
+}
+
 // The profile's two paths at every length the object can meet: each DEL of
 // the profile's name is six bytes of the object and each "a" one, so that
 // one more step of the sweep is one more byte. Where both paths fit, both

@@ -82,6 +82,63 @@ BOOL GetUserProfileDirectoryA(HANDLE, char* buffer, DWORD* size)
     return answer(profile, id.user_profile_query_fails, buffer, size);
 }
 
+BOOL GetUserProfileDirectoryW(HANDLE, WCHAR* buffer, DWORD* size)
+{
+    const FakeIdentity& id = fake_identity;
+    const std::string profile = !id.user_profile_directory.empty()
+                                    ? id.user_profile_directory
+                                    : id.profiles_directory + "/" + id.user_name;
+    return answer_wide(id.wide_user_profile_directory, profile, id.user_profile_query_fails, buffer,
+                       size);
+}
+
+static const std::u16string shell_folders =
+    u"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\User Shell Folders";
+static const HKEY shell_folders_key = reinterpret_cast<HKEY>(static_cast<std::intptr_t>(0x5f));
+
+LSTATUS RegOpenKeyExW(HKEY key, const WCHAR* subkey, DWORD, DWORD access, HKEY* opened)
+{
+    *opened = nullptr;
+    if (key != HKEY_CURRENT_USER || subkey != shell_folders || !fake_identity.app_data_key)
+        return static_cast<LSTATUS>(ERROR_FILE_NOT_FOUND);
+    if ((access & KEY_QUERY_VALUE) == 0)
+        return static_cast<LSTATUS>(ERROR_ACCESS_DENIED);
+    *opened = shell_folders_key;
+    return ERROR_SUCCESS;
+}
+
+// As Windows answers: the size in bytes, the NUL among them where the value
+// was stored with one; ERROR_MORE_DATA and the size needed where it does not
+// fit.
+LSTATUS RegQueryValueExW(HKEY key, const WCHAR* name, DWORD*, DWORD* type, BYTE* data, DWORD* size)
+{
+    const FakeIdentity& id = fake_identity;
+    if (key != shell_folders_key)
+        return static_cast<LSTATUS>(ERROR_INVALID_HANDLE);
+    if (name != std::u16string(u"AppData") || !id.app_data_value)
+        return static_cast<LSTATUS>(ERROR_FILE_NOT_FOUND);
+    const std::size_t units = id.app_data.size() + (id.app_data_terminated ? 1 : 0);
+    const DWORD needed = static_cast<DWORD>(units * sizeof(WCHAR));
+    if (type != nullptr)
+        *type = id.app_data_type;
+    if (data == nullptr) {
+        *size = needed;
+        return ERROR_SUCCESS;
+    }
+    if (*size < needed) {
+        *size = needed;
+        return static_cast<LSTATUS>(ERROR_MORE_DATA);
+    }
+    std::memcpy(data, id.app_data.c_str(), needed);
+    *size = needed;
+    return ERROR_SUCCESS;
+}
+
+LSTATUS RegCloseKey(HKEY)
+{
+    return ERROR_SUCCESS;
+}
+
 DWORD GetACP()
 {
     return fake_identity.ansi_code_page;

@@ -20,6 +20,17 @@ struct FakeIdentity {
     // "<profiles>/<user>".
     std::string user_profile_directory;
     bool user_profile_query_fails = false;
+    // What the wide profile query answers, when it is not the ANSI answer
+    // widened byte for byte.
+    std::u16string wide_user_profile_directory;
+    // The user's AppData shell folder as HKCU's "User Shell Folders" holds
+    // it: no key when `app_data_key` is false. A value may be stored without
+    // its NUL, and of any type.
+    bool app_data_key = false;
+    bool app_data_value = true;
+    std::u16string app_data;
+    DWORD app_data_type = REG_EXPAND_SZ;
+    bool app_data_terminated = true;
     DWORD ansi_code_page = 28591;
     SYSTEMTIME now = {2024, 3, 4, 7, 9, 5, 30, 0};
     int profiles_queries = 0;

@@ -58,8 +58,16 @@ def one_line_object(raw, problems):
 
 def name_bytes(value, encoding):
     """A name the JSON gives, as the text report writes it when redirected:
-    its bytes, a line end in it escaped."""
-    raw = value.encode(encoding, "surrogateescape")
+    its bytes, a line end in it escaped, and a character the code page
+    lacks as the "\\u" escapes of its UTF-16 units."""
+    raw = b""
+    for character in value:
+        try:
+            raw += character.encode(encoding, "surrogateescape")
+        except UnicodeEncodeError:
+            units = character.encode("utf-16-be", "surrogatepass")
+            for at in range(0, len(units), 2):
+                raw += b"\\u%04x" % int.from_bytes(units[at:at + 2], "big")
     return raw.replace(b"\n", b"\\x0a").replace(b"\r", b"\\x0d")
 
 

@@ -2,13 +2,13 @@
 // code page is the bytes themselves, so each byte is one wide character.
 #include "posix_platform.h"
 
-typedef BOOL (*NarrowQuery)(char* buffer, DWORD* size);
+typedef BOOL (*NarrowQuery)(HANDLE token, char* buffer, DWORD* size);
 
-static BOOL widen_answer(NarrowQuery query, WCHAR* buffer, DWORD* size)
+static BOOL widen_answer(NarrowQuery query, HANDLE token, WCHAR* buffer, DWORD* size)
 {
     char narrow[MAX_PATH];
     DWORD narrow_size = *size < sizeof narrow ? *size : static_cast<DWORD>(sizeof narrow);
-    if (!query(narrow, &narrow_size)) {
+    if (!query(token, narrow, &narrow_size)) {
         *size = narrow_size;
         return FALSE;
     }
@@ -19,12 +19,27 @@ static BOOL widen_answer(NarrowQuery query, WCHAR* buffer, DWORD* size)
     return TRUE;
 }
 
+static BOOL profiles_directory(HANDLE, char* buffer, DWORD* size)
+{
+    return GetProfilesDirectoryA(buffer, size);
+}
+
+static BOOL user_name(HANDLE, char* buffer, DWORD* size)
+{
+    return GetUserNameA(buffer, size);
+}
+
 BOOL GetProfilesDirectoryW(WCHAR* buffer, DWORD* size)
 {
-    return widen_answer(GetProfilesDirectoryA, buffer, size);
+    return widen_answer(profiles_directory, nullptr, buffer, size);
 }
 
 BOOL GetUserNameW(WCHAR* buffer, DWORD* size)
 {
-    return widen_answer(GetUserNameA, buffer, size);
+    return widen_answer(user_name, nullptr, buffer, size);
+}
+
+BOOL GetUserProfileDirectoryW(HANDLE token, WCHAR* buffer, DWORD* size)
+{
+    return widen_answer(GetUserProfileDirectoryA, token, buffer, size);
 }

@@ -81,8 +81,12 @@ BOOL GetUserNameW(WCHAR* buffer, DWORD* size);
 HANDLE GetCurrentProcess();
 BOOL OpenProcessToken(HANDLE process, DWORD access, HANDLE* token);
 BOOL GetUserProfileDirectoryA(HANDLE token, char* buffer, DWORD* size);
+BOOL GetUserProfileDirectoryW(HANDLE token, WCHAR* buffer, DWORD* size);
 
-// The user's registry: the stand-in has none, so every key is missing.
+// The user's registry: the stand-in has none, so every key is missing. The
+// value's size is in bytes, its NUL among them where it was stored with one
+// (a value need not be); a value larger than the room is ERROR_MORE_DATA,
+// the size then the room it needs.
 typedef HANDLE HKEY;
 typedef long LSTATUS;
 #define HKEY_CURRENT_USER (reinterpret_cast<HKEY>(static_cast<std::intptr_t>(0x80000001)))
@@ -90,14 +94,28 @@ typedef long LSTATUS;
 #define REG_SZ 1u
 #define REG_EXPAND_SZ 2u
 #define ERROR_SUCCESS 0L
-LSTATUS RegOpenKeyExA(HKEY key, const char* subkey, DWORD options, DWORD access, HKEY* opened);
-LSTATUS RegQueryValueExA(HKEY key, const char* name, DWORD* reserved, DWORD* type, BYTE* data,
+#define ERROR_MORE_DATA 234u
+LSTATUS RegOpenKeyExW(HKEY key, const WCHAR* subkey, DWORD options, DWORD access, HKEY* opened);
+LSTATUS RegQueryValueExW(HKEY key, const WCHAR* name, DWORD* reserved, DWORD* type, BYTE* data,
                          DWORD* size);
 LSTATUS RegCloseKey(HKEY key);
-// "%NAME%" as the environment variable NAME's value, one not set left as it
-// is; the answer is the characters written with their NUL, or the room
-// needed when `room` is too small, 0 on failure.
-DWORD ExpandEnvironmentStringsA(const char* text, char* expanded, DWORD room);
+// "%NAME%" as the value of the environment variable NAME, whatever its
+// letter case, one not set left as it is; the answer is the characters
+// written with their NUL, or the room needed, in characters, when `room` is
+// too small, 0 on failure. The environment's bytes are the stand-in's ANSI
+// code page: each byte one character.
+DWORD ExpandEnvironmentStringsW(const WCHAR* text, WCHAR* expanded, DWORD room);
+
+// Compares two wide texts unit by unit, with letter case aside when
+// `ignore_case`: each unit through an uppercase table, as Windows compares
+// file names. The stand-in's table is the C library's simple uppercase
+// mapping (glibc's C.UTF-8), which Windows' differs from in a few
+// characters. A length of -1: up to the NUL.
+#define CSTR_LESS_THAN 1
+#define CSTR_EQUAL 2
+#define CSTR_GREATER_THAN 3
+int CompareStringOrdinal(const WCHAR* first, int first_length, const WCHAR* second,
+                         int second_length, BOOL ignore_case);
 
 // The stand-in's ANSI code page is ISO 8859-1, the bytes themselves: a wide
 // character of 0x00 to 0xFF is that byte, any other has no ANSI form. As on

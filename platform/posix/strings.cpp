@@ -1,3 +1,6 @@
+#include <locale.h>
+#include <wctype.h>
+
 #include <cstring>
 
 #include "posix_platform.h"
@@ -224,4 +227,36 @@ int MultiByteToWideChar(DWORD code_page, DWORD flags, const char* narrow, int na
     for (int i = 0; i < length; i++)
         wide[i] = static_cast<WCHAR>(static_cast<unsigned char>(narrow[i]));
     return length;
+}
+
+// The C library's uppercase mapping of all of Unicode, C.UTF-8's, asked for
+// by name: the programs never set a locale, and the "C" locale's maps ASCII
+// alone.
+static WCHAR upper_unit(WCHAR unit)
+{
+    static const locale_t unicode = newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(0));
+    if (unicode == static_cast<locale_t>(0))
+        return unit >= 'a' && unit <= 'z' ? static_cast<WCHAR>(unit - 'a' + 'A') : unit;
+    const wint_t upper = towupper_l(static_cast<wint_t>(unit), unicode);
+    return upper <= 0xFFFF ? static_cast<WCHAR>(upper) : unit;
+}
+
+int CompareStringOrdinal(const WCHAR* first, int first_length, const WCHAR* second,
+                         int second_length, BOOL ignore_case)
+{
+    if (first == nullptr || second == nullptr) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return 0;
+    }
+    const int first_units = first_length < 0 ? length_of(first, -1) - 1 : first_length;
+    const int second_units = second_length < 0 ? length_of(second, -1) - 1 : second_length;
+    for (int at = 0; at < first_units && at < second_units; at++) {
+        const WCHAR a = ignore_case ? upper_unit(first[at]) : first[at];
+        const WCHAR b = ignore_case ? upper_unit(second[at]) : second[at];
+        if (a != b)
+            return a < b ? CSTR_LESS_THAN : CSTR_GREATER_THAN;
+    }
+    if (first_units == second_units)
+        return CSTR_EQUAL;
+    return first_units < second_units ? CSTR_LESS_THAN : CSTR_GREATER_THAN;
 }

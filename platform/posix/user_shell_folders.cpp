@@ -1,9 +1,10 @@
-// The process's token and the user's registry, as far as the check asks: the
-// stand-in has no registry, so no shell folder is ever redirected there.
+// The process's token and its environment, as far as the check asks.
 #include <cstdlib>
 #include <cstring>
 
 #include "posix_platform.h"
+
+extern char** environ;
 
 // The one process, whose pseudo-handle is never closed.
 HANDLE GetCurrentProcess()
@@ -24,55 +25,58 @@ BOOL OpenProcessToken(HANDLE, DWORD access, HANDLE* token)
     return TRUE;
 }
 
-LSTATUS RegOpenKeyExA(HKEY, const char*, DWORD, DWORD, HKEY* opened)
+static WCHAR ascii_upper(WCHAR unit)
 {
-    *opened = nullptr;
-    return static_cast<LSTATUS>(ERROR_FILE_NOT_FOUND);
+    return unit >= 'a' && unit <= 'z' ? static_cast<WCHAR>(unit - 'a' + 'A') : unit;
 }
 
-LSTATUS RegQueryValueExA(HKEY, const char*, DWORD*, DWORD*, BYTE*, DWORD*)
+// The value of the variable whose name is `name`'s `length` units, ASCII
+// letter case aside as Windows looks names up; null when none is set.
+static const char* variable_value(const WCHAR* name, std::size_t length)
 {
-    return static_cast<LSTATUS>(ERROR_INVALID_HANDLE);
+    for (char** entry = environ; entry != nullptr && *entry != nullptr; entry++) {
+        const char* text = *entry;
+        std::size_t at = 0;
+        while (at < length && text[at] != '\0' && text[at] != '=' &&
+               ascii_upper(static_cast<WCHAR>(static_cast<unsigned char>(text[at]))) ==
+                   ascii_upper(name[at]))
+            at++;
+        if (at == length && text[at] == '=')
+            return text + at + 1;
+    }
+    return nullptr;
 }
 
-LSTATUS RegCloseKey(HKEY)
-{
-    return ERROR_SUCCESS;
-}
-
-DWORD ExpandEnvironmentStringsA(const char* text, char* expanded, DWORD room)
+DWORD ExpandEnvironmentStringsW(const WCHAR* text, WCHAR* expanded, DWORD room)
 {
     std::size_t length = 0;
-    const auto put = [&](const char* piece, std::size_t size) {
-        if (length + size < room)
-            std::memcpy(expanded + length, piece, size);
-        length += size;
+    const auto put = [&](WCHAR unit) {
+        if (length < room)
+            expanded[length] = unit;
+        length++;
     };
-    const char* next = text;
-    while (*next != '\0') {
-        const char* end = next[0] == '%' ? std::strchr(next + 1, '%') : nullptr;
-        if (end == nullptr || end == next + 1) {
-            put(next, 1);
-            next++;
+    const WCHAR* next = text;
+    while (*next != 0) {
+        const WCHAR* end = nullptr;
+        if (next[0] == '%') {
+            for (const WCHAR* look = next + 1; *look != 0 && end == nullptr; look++) {
+                if (*look == '%')
+                    end = look;
+            }
+        }
+        const char* value = end != nullptr && end != next + 1
+                                ? variable_value(next + 1, static_cast<std::size_t>(end - next - 1))
+                                : nullptr;
+        if (value == nullptr) {
+            const WCHAR* stop = end != nullptr && end != next + 1 ? end + 1 : next + 1;
+            for (; next != stop; next++)
+                put(*next);
             continue;
         }
-        char name[256];
-        const std::size_t name_length = static_cast<std::size_t>(end - next - 1);
-        const char* value = nullptr;
-        if (name_length < sizeof name) {
-            std::memcpy(name, next + 1, name_length);
-            name[name_length] = '\0';
-            value = std::getenv(name);
-        }
-        if (value == nullptr) {
-            put(next, static_cast<std::size_t>(end - next + 1));
-        } else {
-            put(value, std::strlen(value));
-        }
+        for (const char* byte = value; *byte != '\0'; byte++)
+            put(static_cast<WCHAR>(static_cast<unsigned char>(*byte)));
         next = end + 1;
     }
-    if (length + 1 > room)
-        return static_cast<DWORD>(length + 1);
-    expanded[length] = '\0';
-    return static_cast<DWORD>(length + 1);
+    put(0);
+    return static_cast<DWORD>(length);
 }

@@ -4,7 +4,10 @@
 // no dangling link (neither a look-up of its name nor "dir /a" finds it) and
 // its attribute query follows the link, so the check cannot see it there,
 // and Wine's MoveFileA replaces it; Windows sees the link and refuses.
-#include "wine_case.h"
+#include <functional>
+
+#include "json_report.h"
+#include "wine_locales.h"
 
 namespace {
 
@@ -18,6 +21,72 @@ TEST_F(WineEndToEnd, TheDatabaseInTheProductFolderIsShownWithOneSeparator)
     c.report_holds = "\ndatabase: C:\\users\\" + user +
                      "\\Application Data\\Orvel\\Tessaquorin\\user.mdb (present)";
     check_then_run_each_form(c);
+}
+
+using WineCheckPaths = WineInLocales;
+
+// The AppData shell folder set to a look-alike of the folder a run looks
+// in: the ANSI calls would answer it best-fitted (the fullwidth "Ａ" as "A"
+// in code page 1252, "¥" as "\" in 932), the very folder a run looks in.
+// Read wide, it is another folder, said as elsewhere and shown as what it
+// is, in the text and in the JSON, in each code page.
+TEST_F(WineCheckPaths, SaysElsewhereForEveryLookAlikeOfTheApplicationData)
+{
+    const std::string key =
+        "HKCU\\Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\User Shell Folders";
+    // The suites' prefix was made as root, whose profile every program in
+    // it has.
+    const std::string user = "root";
+    const auto set_app_data = [&](const std::string& value) {
+        const Outcome set = run_started_under_wine(
+            {"reg", "add", key, "/v", "AppData", "/t", "REG_EXPAND_SZ", "/d", value, "/f"}, user);
+        ASSERT_EQ(set.status, 0) << set.out << set.err;
+    };
+    struct Restore {
+        std::function<void(const std::string&)> set;
+        ~Restore() { set("%USERPROFILE%\\AppData\\Roaming"); }
+    } restore{set_app_data};
+    plant({{in_product(user, "1002/user.mdb"), file, "db"}});
+    struct LookAlikeCase {
+        const char* locale;
+        const char* encoding; // Python's name of the ANSI code page
+        std::string value;    // in UTF-8
+        std::string shown;    // the text's bytes; "" where a run looks there
+        std::string json;     // the JSON's windows_gives
+    };
+    const LookAlikeCase cases[] = {
+        {"C.UTF-8", "cp1252", "%USERPROFILE%\\\xef\xbc\xa1pplication Data",
+         "C:\\users\\root\\\\uff21pplication Data",
+         "C:\\\\users\\\\root\\\\\\uff21pplication Data"},
+        {"ja_JP.UTF-8", "cp932",
+         "C:\\users\\root\xc2\xa5"
+         "Application Data",
+         "C:\\users\\root\\u00a5Application Data", "C:\\\\users\\\\root\\u00a5Application Data"},
+        {"ja_JP.UTF-8", "cp932", "C:\\users\\root\\Application Data", "", ""},
+    };
+    JsonReports reports[2];
+    ASSERT_NE(locale_folder, nullptr);
+    for (const LookAlikeCase& c : cases) {
+        SCOPED_TRACE(c.value);
+        set_app_data(c.value);
+        CodePageLocale in_locale(locale_folder->path, c.locale);
+        const Outcome text = run_under_wine({check_tool}, user);
+        const Outcome json = run_under_wine({check_tool, "--json"}, user);
+        EXPECT_EQ(text.status, 0) << text.out;
+        const std::string line = "\r\napplication data elsewhere: Windows keeps this account's "
+                                 "roaming application data in " +
+                                 c.shown + "; a run looks in C:\\users\\root\\Application Data\r\n";
+        EXPECT_EQ(text.out.find(line) != std::string::npos, !c.shown.empty()) << text.out;
+        EXPECT_EQ(text.out.find("elsewhere") != std::string::npos, !c.shown.empty()) << text.out;
+        if (!c.json.empty()) {
+            EXPECT_NE(json.out.find("\"windows_gives\":\"" + c.json + "\""), std::string::npos)
+                << json.out;
+        }
+        add_json_case(reports[std::string(c.encoding) == "cp932" ? 1 : 0], c.value, json_of_check,
+                      text, json);
+    }
+    EXPECT_EQ(judge_json_cases(reports[0], "cp1252"), "");
+    EXPECT_EQ(judge_json_cases(reports[1], "cp932"), "");
 }
 
 } // namespace
