@@ -299,4 +299,53 @@ TEST_F(HostFaults, AnEntryThatCannotBeLookedAtStopsBothPrograms)
     EXPECT_EQ(judge_json_cases(reports, "utf-8"), "");
 }
 
+// The archives beside the database are counted from a listing of their
+// own. One that fails, at its first read or part way through, is said to
+// have failed, with no count of what it gave before: a count of part of a
+// folder is a wrong answer. The verdict and the status stay the run's.
+TEST_F(HostFaults, AnArchivesListingThatFailsPartWayCountsNothing)
+{
+    const std::string product = product_of("root");
+    const std::string folder = product + "/1002";
+    plant(product + "/1001/user.mdb", "older");
+    plant(folder + "/user.mdb", "current");
+    // A day's archives, a minute apart: more than one read of the listing.
+    for (int minute = 0; minute < 24 * 60; minute++) {
+        char name[32];
+        std::snprintf(name, sizeof name, "user_20200101_%02d%02d.mdb", minute / 60, minute % 60);
+        plant(folder + "/" + name, "");
+    }
+    const Tree before = tree();
+    const std::string failed = "\narchives: 1002 could not be listed (error 31)\n";
+    struct ArchivesFault {
+        const char* what;
+        std::string inject;
+        std::string line;
+    };
+    const ArchivesFault faults[] = {
+        {"no fault", "",
+         "\narchives: 1440 in 1002, newest user_20200101_2359.mdb (2020-01-01 23:59), 0 bytes in "
+         "all\n"},
+        {"the first read fails", "inject=getdents64:error=EIO:when=1", failed},
+        {"the second read fails", "inject=getdents64:error=EIO:when=2", failed},
+        {"the third read fails", "inject=getdents64:error=EIO:when=3", failed},
+    };
+    JsonReports reports;
+    for (const ArchivesFault& fault : faults) {
+        SCOPED_TRACE(fault.what);
+        const std::vector<std::string> strace =
+            fault.inject.empty() ? std::vector<std::string>{}
+                                 : std::vector<std::string>{"-P", folder, "-e", fault.inject};
+        Outcome checked = run(check_tool, strace);
+        EXPECT_EQ(checked.status, 0) << checked.out << checked.err;
+        EXPECT_NE(checked.out.find("verdict: a run now would rename"), std::string::npos)
+            << checked.out;
+        EXPECT_NE(checked.out.find(fault.line), std::string::npos) << checked.out;
+        add_json_case(reports, fault.what, json_of_check, checked,
+                      run(check_tool, strace, "root", "", {"--json"}));
+        ASSERT_EQ(tree(), before) << "the check changed something";
+    }
+    EXPECT_EQ(judge_json_cases(reports, "utf-8"), "");
+}
+
 } // namespace
