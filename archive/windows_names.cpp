@@ -45,6 +45,42 @@ bool is_addressable_name(const char* name)
     }
 }
 
+static WCHAR upper_ascii(WCHAR value)
+{
+    return value >= 'a' && value <= 'z' ? static_cast<WCHAR>(value - 'a' + 'A') : value;
+}
+
+// A digit as the device names take it: 0 to 9, or a superscript 1, 2 or 3.
+static bool is_device_digit(WCHAR value)
+{
+    return (value >= '0' && value <= '9') || value == 0x00B9 || value == 0x00B2 || value == 0x00B3;
+}
+
+bool is_device_name(const WCHAR* name, std::size_t length)
+{
+    std::size_t stem = 0;
+    while (stem < length && name[stem] != '.')
+        stem++;
+    while (stem > 0 && name[stem - 1] == ' ')
+        stem--;
+    WCHAR upper[8];
+    if (stem < 3 || stem > sizeof upper / sizeof upper[0])
+        return false;
+    for (std::size_t at = 0; at < stem; at++)
+        upper[at] = upper_ascii(name[at]);
+    static const char* const devices[] = {"CON", "PRN", "AUX", "NUL", "CONIN$", "CONOUT$"};
+    for (const char* device : devices) {
+        std::size_t at = 0;
+        while (at < stem && device[at] != '\0' && upper[at] == static_cast<WCHAR>(device[at]))
+            at++;
+        if (at == stem && device[at] == '\0')
+            return true;
+    }
+    const bool numbered = (upper[0] == 'C' && upper[1] == 'O' && upper[2] == 'M') ||
+                          (upper[0] == 'L' && upper[1] == 'P' && upper[2] == 'T');
+    return numbered && stem == 4 && is_device_digit(upper[3]);
+}
+
 // Each ASCII byte's folded value, NUL and all: one look per byte.
 struct LowerCase {
     unsigned char of[0x80];

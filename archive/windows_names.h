@@ -9,12 +9,22 @@
 #include <cstddef>
 
 #include "common/path_buffer.h"
+#include "platform/platform.h"
 
 // True when Windows reads `name` as exactly this one path component: it is
 // not empty, holds none of \ / : * ? " < > | nor a byte below 0x20 as a
 // character, does not end in a dot or a space, which Windows drops, and does
 // not end in half a character.
 bool is_addressable_name(const char* name);
+
+// True when Windows reads `name`, `length` wide characters, as a device and
+// not as an entry of its folder: CON, PRN, AUX, NUL, CONIN$, CONOUT$, COM
+// and LPT with a digit 0 to 9 or a superscript one, two or three, in any
+// letter case, alone or before an extension, spaces between the two
+// aside (NUL.txt and "nul .tar.gz" are NUL). An entry opened by its name as
+// listed, relative to its folder, is opened even so: it is a name no run of
+// the tool, which opens by path, could use.
+bool is_device_name(const WCHAR* name, std::size_t length);
 
 // `name` with its ASCII letters in lower case, for comparing names as
 // Windows does, letter case aside: a scratch copy, terminated but not

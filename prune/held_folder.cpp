@@ -4,28 +4,11 @@
 
 #include "common/exact_conversion.h"
 #include "common/exact_look_up.h"
+#include "platform/relative_open.h"
 
 // The share of every opening here: others may read and write, never remove
 // or rename what the prune holds.
 static const DWORD held_share = FILE_SHARE_READ | FILE_SHARE_WRITE;
-
-static bool append(WidePath& path, const WCHAR* text, std::size_t length)
-{
-    if (path.length + length + 1 > sizeof path.text / sizeof path.text[0])
-        return false;
-    std::memcpy(path.text + path.length, text, length * sizeof(WCHAR));
-    path.length += length;
-    path.text[path.length] = 0;
-    return true;
-}
-
-// `folder`'s path, a backslash and `name`.
-static bool compose_wide_entry_path(const WidePath& folder, const WideName& name, WidePath& path)
-{
-    static const WCHAR separator = static_cast<WCHAR>('\\');
-    path = folder;
-    return append(path, &separator, 1) && append(path, name.text, name.length);
-}
 
 // The own path of what `handle` holds, drive and all ("\\?\C:\..."), in its
 // true names and letter case. The drive matters: a file's path below the
@@ -95,18 +78,12 @@ bool is_reparse_point(DWORD attributes)
     return (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
 }
 
-// Opens `path` as a folder to list and hold, and asks it what it is.
-static HoldOutcome open_folder(const WidePath& path, DWORD flags, HeldFolder& folder,
-                               DWORD& attributes, DWORD& error)
+static const DWORD held_folder_access = FILE_LIST_DIRECTORY | FILE_READ_ATTRIBUTES | SYNCHRONIZE;
+
+// Asks the folder just opened what it is, and where: its own path is what
+// its archives' own paths are held to.
+static HoldOutcome ask_held_folder(HeldFolder& folder, DWORD& attributes, DWORD& error)
 {
-    folder.path = path;
-    folder.handle =
-        CreateFileW(path.text, FILE_LIST_DIRECTORY | FILE_READ_ATTRIBUTES | SYNCHRONIZE, held_share,
-                    nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | flags, nullptr);
-    if (folder.handle == INVALID_HANDLE_VALUE) {
-        error = GetLastError();
-        return is_missing(error) ? hold_missing : hold_failed;
-    }
     if (!attributes_of_open(folder.handle, attributes, error) ||
         !own_path_of(folder.handle, folder.own_path, error)) {
         release_folder(folder);
@@ -119,19 +96,22 @@ HoldOutcome hold_product_folder(const PathBuffer& ansi_path, HeldFolder& folder,
 {
     error = 0;
     folder.handle = INVALID_HANDLE_VALUE;
-    WidePath path;
-    if (!to_wide_exactly(ansi_path.text, path.text,
-                         static_cast<int>(sizeof path.text / sizeof path.text[0]))) {
+    WCHAR path[path_buffer_size];
+    if (!to_wide_exactly(ansi_path.text, path, static_cast<int>(sizeof path / sizeof path[0]))) {
         error = ERROR_NO_UNICODE_TRANSLATION;
         return hold_failed;
     }
-    path.length = 0;
-    while (path.text[path.length] != 0)
-        path.length++;
+    // The one opening by path: the folder a run of the tool would use.
+    folder.handle = CreateFileW(path, held_folder_access, held_share, nullptr, OPEN_EXISTING,
+                                FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (folder.handle == INVALID_HANDLE_VALUE) {
+        error = GetLastError();
+        return is_missing(error) ? hold_missing : hold_failed;
+    }
     DWORD attributes = 0;
-    const HoldOutcome opened = open_folder(path, 0, folder, attributes, error);
-    if (opened != hold_held)
-        return opened;
+    const HoldOutcome asked = ask_held_folder(folder, attributes, error);
+    if (asked != hold_held)
+        return asked;
     if (!is_folder(attributes)) {
         release_folder(folder);
         return hold_not_a_folder;
@@ -143,17 +123,18 @@ HoldOutcome hold_data_folder(const HeldFolder& product, const WideName& name, He
                              DWORD& error)
 {
     error = 0;
-    folder.handle = INVALID_HANDLE_VALUE;
-    WidePath path;
-    if (!compose_wide_entry_path(product.path, name, path)) {
-        error = ERROR_INSUFFICIENT_BUFFER;
-        return hold_failed;
+    folder.handle =
+        open_relative(product.handle, name.text, name.length, held_folder_access, held_share, true);
+    if (folder.handle == INVALID_HANDLE_VALUE) {
+        error = GetLastError();
+        if (error == ERROR_DIRECTORY)
+            return hold_not_a_folder;
+        return is_missing(error) ? hold_missing : hold_failed;
     }
     DWORD attributes = 0;
-    const HoldOutcome opened =
-        open_folder(path, FILE_FLAG_OPEN_REPARSE_POINT, folder, attributes, error);
-    if (opened != hold_held)
-        return opened;
+    const HoldOutcome asked = ask_held_folder(folder, attributes, error);
+    if (asked != hold_held)
+        return asked;
     if (!is_folder(attributes) || is_reparse_point(attributes)) {
         release_folder(folder);
         return hold_not_a_folder;
@@ -225,11 +206,6 @@ ArchiveCheck open_archive(const HeldFolder& folder, const WideName& name, bool f
 {
     error = 0;
     archive.handle = INVALID_HANDLE_VALUE;
-    WidePath path;
-    if (!compose_wide_entry_path(folder.path, name, path)) {
-        error = ERROR_INSUFFICIENT_BUFFER;
-        return archive_unknown;
-    }
     // Confirming an archive keeps no one else from it. An archive opened to
     // be removed shares no delete, so that no other process can rename it,
     // or put another file under its name, between the confirmation of its
@@ -237,9 +213,9 @@ ArchiveCheck open_archive(const HeldFolder& folder, const WideName& name, bool f
     // wherever it has gone, and under Wine an archive renamed while so held
     // was found still there after its removal was reported.
     const DWORD share = FILE_SHARE_READ | FILE_SHARE_WRITE | (for_removal ? 0u : FILE_SHARE_DELETE);
-    archive.handle = CreateFileW(
-        path.text, FILE_READ_ATTRIBUTES | SYNCHRONIZE | (for_removal ? DELETE : 0u), share, nullptr,
-        OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    archive.handle = open_relative(folder.handle, name.text, name.length,
+                                   FILE_READ_ATTRIBUTES | SYNCHRONIZE | (for_removal ? DELETE : 0u),
+                                   share, false);
     if (archive.handle == INVALID_HANDLE_VALUE) {
         error = GetLastError();
         return is_missing(error) ? archive_not_confirmed : archive_unknown;

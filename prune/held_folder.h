@@ -1,8 +1,9 @@
 // The folders the prune works in and the archives in them, all through open
 // handles: each folder held open for the whole of its pruning and listed
-// through the open folder, each archive confirmed through its own open
-// handle and removed through that same handle. Wide calls throughout: a
-// name is read as it is, never through an ANSI look-alike.
+// through the open folder, every data folder and archive opened relative
+// to the held folder that lists it, each archive confirmed through its own
+// open handle and removed through that same handle. Wide calls throughout:
+// a name is read as it is, never through an ANSI look-alike.
 #ifndef PRUNE_HELD_FOLDER_H
 #define PRUNE_HELD_FOLDER_H
 
@@ -18,13 +19,6 @@ struct WideName {
     std::size_t length; // without the NUL
 };
 
-// A path the prune opens by. The plan's paths fit in 127 bytes of the ANSI
-// code page, and no character takes less than a byte there.
-struct WidePath {
-    WCHAR text[path_buffer_size];
-    std::size_t length;
-};
-
 // Where an open entry is, its drive included, as the entry itself says.
 struct OwnPath {
     WCHAR text[1024];
@@ -32,11 +26,12 @@ struct OwnPath {
 };
 
 // Held without sharing delete: on Windows, nothing renames, moves or
-// replaces it, or a folder above it, until it is released.
+// replaces it until it is released. A folder above it may be renamed (Wine
+// allows it; Windows does not say), so what is in it is opened relative to
+// its handle, never by a path.
 struct HeldFolder {
     HANDLE handle;
-    WidePath path;    // the path it was opened by
-    OwnPath own_path; // asked of the open folder
+    OwnPath own_path; // asked of the open folder once, as it was held
 };
 
 enum HoldOutcome {
@@ -53,8 +48,9 @@ enum HoldOutcome {
 // (hold_failed, ERROR_NO_UNICODE_TRANSLATION).
 HoldOutcome hold_product_folder(const PathBuffer& ansi_path, HeldFolder& folder, DWORD& error);
 
-// The data folder `name` of the held product folder, opened as itself,
-// never followed: a link or junction there is no folder to prune.
+// The data folder `name` of the held product folder, opened relative to it
+// as itself, never followed: a link or junction there is no folder to
+// prune. Its own path must be the product folder's and `name`.
 HoldOutcome hold_data_folder(const HeldFolder& product, const WideName& name, HeldFolder& folder,
                              DWORD& error);
 
@@ -96,13 +92,13 @@ struct OpenArchive {
     bool read_only;
 };
 
-// Opens `name` in `folder` by its exact name, a link as itself, with the
-// right to remove it when `for_removal`. Confirmed when it is a plain file,
-// no reparse point, whose own path, asked of the open file, is the held
-// folder's and exactly `name`, on the same drive: Windows opens a name
-// without regard to letter case, and Wine opens a link's target. archive_unknown, with
-// `error`, when the opening or a question to it failed. The handle is open
-// only when confirmed.
+// Opens `name` relative to `folder` by its exact name, a link as itself,
+// with the right to remove it when `for_removal`. Confirmed when it is a
+// plain file, no reparse point, whose own path, asked of the open file, is
+// the held folder's and exactly `name`, on the same drive: a second guard,
+// which only refuses (Wine opens a link's target, which names itself
+// otherwise). archive_unknown, with `error`, when the opening or a
+// question to it failed. The handle is open only when confirmed.
 ArchiveCheck open_archive(const HeldFolder& folder, const WideName& name, bool for_removal,
                           OpenArchive& archive, DWORD& error);
 

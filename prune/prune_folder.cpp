@@ -260,7 +260,9 @@ static void prune_data_folder(PruneWalk& walk, const HeldFolder& product, const 
         report_folder_passed_over(ansi, folder_reparse_point);
         return;
     }
-    if (!is_addressable_name(ansi)) {
+    // Opened relative to the product folder, the name is taken literally,
+    // where a run of the tool, which opens by path, would reach another.
+    if (!is_addressable_name(ansi) || is_device_name(entry.name.text, entry.name.length)) {
         report_folder_passed_over(ansi, folder_unaddressable);
         return;
     }

@@ -20,6 +20,7 @@
 #include "platform/posix/host_path.h"
 #include "platform/posix/identity_answer.h"
 #include "platform/posix/move_file.h"
+#include "platform/relative_open.h"
 #include "temp_folder.h"
 
 namespace {
@@ -558,10 +559,10 @@ std::string own_name_of(HANDLE handle)
 
 } // namespace
 
-// Windows refuses to rename a folder held open without sharing delete; the
-// host does not, so a path through a held folder leads into the folder held,
-// wherever it went, and what is removed through a handle is the entry opened.
-TEST(PosixFileHandles, APathThroughAHeldFolderLeadsIntoTheFolderHeld)
+// An entry opened relative to a held folder is the held folder's, wherever
+// another process moved the folder and whatever now stands at its old path;
+// what is removed through the entry's handle is the entry opened.
+TEST(PosixFileHandles, AnEntryOpenedRelativeToAHeldFolderIsTheFolderHelds)
 {
     TempFolder temp;
     const std::string held_path = temp.path + "/held";
@@ -574,11 +575,13 @@ TEST(PosixFileHandles, APathThroughAHeldFolderLeadsIntoTheFolderHeld)
     ASSERT_EQ(rename(held_path.c_str(), (temp.path + "/moved").c_str()), 0);
     plant_file(held_path + "/file", "in its place");
 
-    const std::u16string file_name = wide_of(temp.path + "\\held\\file");
-    HANDLE file = CreateFileW(file_name.c_str(), DELETE | FILE_READ_ATTRIBUTES,
-                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                              OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    HANDLE file = open_relative(folder, u"file", 4, DELETE | FILE_READ_ATTRIBUTES,
+                                FILE_SHARE_READ | FILE_SHARE_WRITE, false);
     ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    // Only a folder, where a folder is asked for.
+    EXPECT_EQ(open_relative(folder, u"file", 4, FILE_LIST_DIRECTORY, FILE_SHARE_READ, true),
+              INVALID_HANDLE_VALUE);
+    EXPECT_EQ(GetLastError(), ERROR_DIRECTORY);
     FILE_BASIC_INFO basic;
     ASSERT_NE(GetFileInformationByHandleEx(file, FileBasicInfo, &basic, sizeof basic), FALSE);
     EXPECT_EQ(basic.FileAttributes, FILE_ATTRIBUTE_NORMAL);

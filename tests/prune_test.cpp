@@ -26,6 +26,7 @@
 #include "check_capture.h"
 #include "fake_identity.h"
 #include "archive/run_archive.h"
+#include "archive/windows_names.h"
 #include "json_report.h"
 #include "prune/retention_rule.h"
 #include "prune/run_prune.h"
@@ -409,12 +410,25 @@ TEST(Prune, SaysWhatItPassesOverOneLineEach)
     TempFolder temp;
     reset_fake_identity(temp.path);
     const std::string root = temp.path + "/" + product + "/";
-    plant_layout(root, {"../outside/user_20190101_0000.mdb", "9999 -> ../outside", "1003./",
-                        "a\nb/", "1002/user_20240101_0000.mdb",
-                        "1002/user_20230101_0000.mdb -> ../../outside/user_20190101_0000.mdb"});
+    // Device names, opened relative to the product folder, would open as
+    // the folders they are: each holds two archives, of which none goes.
+    const char* const devices[] = {"NUL",     "Aux",      "con.dat", "COM1",
+                                   "lpt\xb9", "nul .txt", "CONIN$"};
+    std::vector<std::string> entries = {
+        "../outside/user_20190101_0000.mdb",
+        "9999 -> ../outside",
+        "1003./",
+        "a\nb/",
+        "1002/user_20240101_0000.mdb",
+        "1002/user_20230101_0000.mdb -> ../../outside/user_20190101_0000.mdb"};
+    for (const char* device : devices) {
+        entries.push_back(std::string(device) + "/user_20240101_0000.mdb");
+        entries.push_back(std::string(device) + "/user_20230101_0000.mdb");
+    }
+    plant_layout(root, entries);
     Outcome run = run_entry_captured(console_prune, "archive-user-db-prune", {"--keep", "1"});
     EXPECT_EQ(run.status, 0);
-    const std::string expected[] = {
+    std::vector<std::string> expected = {
         "folder passed over: 9999 (a link or other reparse point, which may lead anywhere)\n",
         "folder passed over: 1003. (Windows reads this name as another name or path)\n",
         "folder passed over: a\\x0ab (Windows reads this name as another name or path)\n",
@@ -422,9 +436,40 @@ TEST(Prune, SaysWhatItPassesOverOneLineEach)
         // Windows lists one: no archive, and not counted.
         "removed 0 of 1 archives, 0 bytes freed\n",
     };
+    for (const char* device : {"NUL", "Aux", "con.dat", "COM1", "nul .txt", "CONIN$"})
+        expected.push_back("folder passed over: " + std::string(device) +
+                           " (Windows reads this name as another name or path)\n");
     for (const std::string& line : expected)
         EXPECT_NE(run.out.find(line), std::string::npos) << line << "in\n" << run.out;
-    EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 4) << run.out;
+    // lpt¹ as the console shows its byte.
+    EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 11) << run.out;
+    EXPECT_EQ(run.out.find("removed:"), std::string::npos) << run.out;
+}
+
+// Windows reads a name as a device whatever its letter case, before an
+// extension and with spaces before it, and with a superscript digit: a
+// neighbour of each form is an entry's own name.
+TEST(Prune, DeviceNamesAreKnownInEachForm)
+{
+    struct DeviceCase {
+        std::u16string name;
+        bool device;
+    };
+    const DeviceCase cases[] = {
+        {u"CON", true},        {u"con", true},        {u"PRN", true},       {u"AUX", true},
+        {u"NUL", true},        {u"nUl", true},        {u"CONIN$", true},    {u"conout$", true},
+        {u"COM0", true},       {u"COM9", true},       {u"com\u00b9", true}, {u"LPT\u00b2", true},
+        {u"lpt\u00b3", true},  {u"LPT5", true},       {u"NUL.txt", true},   {u"nul.tar.gz", true},
+        {u"NUL  .txt", true},  {u"NUL ", true},       {u"NUL.", true},      {u"NULL", false},
+        {u"NU", false},        {u"COM10", false},     {u"COM", false},      {u"LPT\u2074", false},
+        {u"COM\u00bd", false}, {u"CONIN", false},     {u"CONIN$$", false},  {u"xNUL", false},
+        {u" NUL", false},      {u"NUL_1", false},     {u"1002", false},     {u".NUL", false},
+        {u"COM\uff11", false}, {u"C\u00d8M1", false},
+    };
+    for (const DeviceCase& c : cases) {
+        const std::string shown(c.name.begin(), c.name.end());
+        EXPECT_EQ(is_device_name(c.name.data(), c.name.size()), c.device) << shown;
+    }
 }
 
 // A product folder that is a link (a junction, where a user moved the
@@ -459,22 +504,27 @@ TEST(Prune, AProductFolderThatIsALinkIsPrunedWhereTheToolWorks)
     EXPECT_EQ(archived.at("alice/Application Data/Orvel/Tessaquorin"), "-> Elsewhere");
 }
 
-// Another process swapping two of the product folder's entries in a loop
-// (renameat2 with RENAME_EXCHANGE) while the prune runs, a bounded number
-// of runs: each folder is held for the whole of its pruning, so the rule
-// decided from one folder's listing is applied to that folder only, and
-// never through a link swapped in. Every file names its planted path in
-// its bytes, wherever the swaps leave it.
+// Another process swapping two names in a loop (renameat2 with
+// RENAME_EXCHANGE) while the prune runs, 100 runs each: two data folders,
+// a link to another user's data folder for one, and the vendor folder above
+// the product folder for a copy tree holding files of the same names, so
+// that the held folders' paths come to mean other folders. Each entry is
+// opened relative to the folder held, so the rule decided from one folder's
+// listing is applied to that folder only, never through a link swapped in
+// or a path that came to lead elsewhere. Every file names its planted path
+// in its bytes, wherever the swaps leave it.
 TEST(Prune, FoldersSwappedWhileItRunsLoseOnlyWhatTheirOwnRuleLets)
 {
     struct SwapCase {
         const char* what;
-        const char* first;
+        const char* first; // below the user's application data folder
         const char* second;
     };
     const SwapCase cases[] = {
-        {"two data folders swapped", "1002", "1003"},
-        {"a link to another user's data folder swapped in", "1003", "spare"},
+        {"two data folders swapped", "Orvel/Tessaquorin/1002", "Orvel/Tessaquorin/1003"},
+        {"a link to another user's data folder swapped in", "Orvel/Tessaquorin/1003",
+         "Orvel/Tessaquorin/spare"},
+        {"the vendor folder swapped with a copy tree", "Orvel", "Copy"},
     };
     std::vector<std::string> older;
     for (int day = 1; day <= 29; day++)
@@ -484,19 +534,24 @@ TEST(Prune, FoldersSwappedWhileItRunsLoseOnlyWhatTheirOwnRuleLets)
         SCOPED_TRACE(c.what);
         TempFolder temp;
         reset_fake_identity(temp.path);
+        const std::string application_data = temp.path + "/alice/Application Data/";
         const std::string root = temp.path + "/" + product + "/";
+        const std::string copy = application_data + "Copy/Tessaquorin/";
         const std::string other = temp.path + "/bob/Tessaquorin/1002/";
+        const std::vector<std::string> planted = joined(
+            {older,
+             {"1002/user_20240130_0000.mdb", "1003/user_20200101_0000.mdb", "spare -> " + other}});
         for (int run = 0; run < 100; run++) {
-            spawn_command({"/bin/rm", "-rf", root, other});
-            plant_layout(root, joined({older,
-                                       {"1002/user_20240130_0000.mdb",
-                                        "1003/user_20200101_0000.mdb", "spare -> " + other}}));
+            spawn_command({"/bin/rm", "-rf", application_data, other});
+            plant_layout(root, planted);
             plant_layout(other, {"user_20200101_0000.mdb", "user_20190101_0000.mdb"});
+            for (const std::string& name : joined({older, {"1002/user_20240130_0000.mdb"}}))
+                plant_file(copy + name, "copy of " + name);
             const Tree before = snapshot_tree(temp.path);
             std::atomic<bool> swapping(true);
             std::thread swapper([&] {
-                const std::string a = root + c.first;
-                const std::string b = root + c.second;
+                const std::string a = application_data + c.first;
+                const std::string b = application_data + c.second;
                 while (swapping.load())
                     renameat2(AT_FDCWD, a.c_str(), AT_FDCWD, b.c_str(), RENAME_EXCHANGE);
             });
@@ -509,16 +564,26 @@ TEST(Prune, FoldersSwappedWhileItRunsLoseOnlyWhatTheirOwnRuleLets)
                 if (entry.second.compare(0, 3, "-> ") != 0 && !entry.second.empty())
                     survivors.insert(entry.second);
             }
+            // The product folder is opened by its path, once: when the
+            // swaps have put the copy there at that moment, the copy's
+            // folders are the ones held, and only they lose files.
             std::size_t removed = 0;
+            std::size_t of_the_copy = 0;
             for (const auto& entry : before) {
                 if (entry.second.compare(0, 3, "-> ") == 0 || entry.second.empty() ||
                     survivors.count(entry.second) != 0)
                     continue;
                 removed++;
-                ASSERT_NE(std::find(older.begin(), older.end(), entry.second), older.end())
+                const bool copied = entry.second.compare(0, 8, "copy of ") == 0;
+                of_the_copy += copied ? 1 : 0;
+                const std::string as_planted = copied ? entry.second.substr(8) : entry.second;
+                ASSERT_NE(std::find(older.begin(), older.end(), as_planted), older.end())
                     << "run " << run << ": removed beyond the rule: " << entry.second << "\n"
                     << ran.out;
             }
+            ASSERT_TRUE(of_the_copy == 0 || of_the_copy == removed)
+                << "run " << run << ": files of both trees removed\n"
+                << ran.out;
             EXPECT_EQ(named_by(ran.out, "removed: ").size(), removed) << ran.out;
         }
     }

@@ -19,6 +19,7 @@
 #include "host_path.h"
 #include "last_error.h"
 #include "posix_platform.h"
+#include "platform/relative_open.h"
 
 #define ERROR_MORE_DATA 234u
 
@@ -78,18 +79,6 @@ bool host_path_of(const WCHAR* wide, char* host, std::size_t room)
     return true;
 }
 
-// The held folder whose path is the first `length` bytes of `path`.
-int held_folder_of(const char* path, std::size_t length)
-{
-    for (int slot = 0; slot < open_entry_count; slot++) {
-        const OpenEntry& entry = open_entries[slot];
-        if (entry.used && entry.listable && std::strlen(entry.path) == length &&
-            std::memcmp(entry.path, path, length) == 0)
-            return slot;
-    }
-    return -1;
-}
-
 int free_slot()
 {
     for (int slot = 0; slot < open_entry_count; slot++) {
@@ -97,6 +86,11 @@ int free_slot()
             return slot;
     }
     return -1;
+}
+
+int slot_of(const OpenEntry& entry)
+{
+    return static_cast<int>(&entry - open_entries);
 }
 
 int base_of(const OpenEntry& entry)
@@ -107,6 +101,77 @@ int base_of(const OpenEntry& entry)
 const char* relative_name_of(const OpenEntry& entry)
 {
     return entry.held_in >= 0 ? entry.name : entry.path;
+}
+
+// Opens what `entry` names, `base` the descriptor it is relative to, its
+// kind asked where a listing or a refusal needs it.
+HANDLE open_named(OpenEntry& entry, int base, const char* name, DWORD access, bool follow,
+                  bool folders, bool folder_only)
+{
+    const bool listable = (access & FILE_LIST_DIRECTORY) != 0;
+    // A file in a held folder, a link not followed, is known by its name in
+    // the folder and its identity as of the opening, which every removal
+    // confirms: no descriptor is needed, and none is opened.
+    if (entry.held_in >= 0 && !follow && !listable && !folder_only) {
+        if (fstatat(base, name, &entry.status, AT_SYMLINK_NOFOLLOW) != 0) {
+            set_last_error_for_entry(errno);
+            return INVALID_HANDLE_VALUE;
+        }
+        if (S_ISDIR(entry.status.st_mode) && !folders) {
+            SetLastError(ERROR_ACCESS_DENIED);
+            return INVALID_HANDLE_VALUE;
+        }
+        entry.listable = false;
+        entry.descriptor = -1;
+        entry.followed = false;
+        entry.status_known = true;
+        entry.own_path_known = false;
+        entry.used = true;
+        return static_cast<HANDLE>(&entry);
+    }
+    int descriptor = openat(base, name, O_PATH | O_CLOEXEC | (follow ? 0 : O_NOFOLLOW));
+    if (descriptor < 0) {
+        set_last_error_for_entry(errno);
+        return INVALID_HANDLE_VALUE;
+    }
+    // Only a listing, or a refusal of folders, needs the entry's kind now.
+    entry.status.st_mode = 0;
+    if (listable || !folders || folder_only) {
+        if (fstat(descriptor, &entry.status) != 0) {
+            set_last_error_from_errno(errno);
+            close(descriptor);
+            return INVALID_HANDLE_VALUE;
+        }
+        if (S_ISDIR(entry.status.st_mode) && !folders) {
+            close(descriptor);
+            SetLastError(ERROR_ACCESS_DENIED);
+            return INVALID_HANDLE_VALUE;
+        }
+        // As NtCreateFile refuses anything but a folder with
+        // FILE_DIRECTORY_FILE, a link opened as itself among them.
+        if (!S_ISDIR(entry.status.st_mode) && folder_only) {
+            close(descriptor);
+            SetLastError(ERROR_DIRECTORY);
+            return INVALID_HANDLE_VALUE;
+        }
+    }
+    entry.listable = listable && S_ISDIR(entry.status.st_mode);
+    if (entry.listable) {
+        const int listing = openat(descriptor, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        const int error = errno;
+        close(descriptor);
+        if (listing < 0) {
+            set_last_error_from_errno(error);
+            return INVALID_HANDLE_VALUE;
+        }
+        descriptor = listing;
+    }
+    entry.descriptor = descriptor;
+    entry.followed = follow;
+    entry.status_known = false;
+    entry.own_path_known = false;
+    entry.used = true;
+    return static_cast<HANDLE>(&entry);
 }
 
 } // namespace
@@ -134,70 +199,43 @@ HANDLE CreateFileW(const WCHAR* path, DWORD access, DWORD, SECURITY_ATTRIBUTES*,
         return INVALID_HANDLE_VALUE;
     }
     std::memcpy(entry.name, name, name_length + 1);
-    entry.held_in = slash != nullptr
-                        ? held_folder_of(entry.path, static_cast<std::size_t>(slash - entry.path))
-                        : -1;
-    const bool follow = (flags & FILE_FLAG_OPEN_REPARSE_POINT) == 0;
-    const bool folders = (flags & FILE_FLAG_BACKUP_SEMANTICS) != 0;
-    const bool listable = (access & FILE_LIST_DIRECTORY) != 0;
+    entry.held_in = -1;
+    return open_named(entry, AT_FDCWD, entry.path, access,
+                      (flags & FILE_FLAG_OPEN_REPARSE_POINT) == 0,
+                      (flags & FILE_FLAG_BACKUP_SEMANTICS) != 0, false);
+}
 
-    // A file in a held folder, a link not followed, is known by its name in
-    // the folder and its identity as of the opening, which every removal
-    // confirms: no descriptor is needed, and none is opened.
-    if (entry.held_in >= 0 && !follow && !listable) {
-        if (fstatat(base_of(entry), entry.name, &entry.status, AT_SYMLINK_NOFOLLOW) != 0) {
-            set_last_error_for_entry(errno);
-            return INVALID_HANDLE_VALUE;
-        }
-        if (S_ISDIR(entry.status.st_mode) && !folders) {
-            SetLastError(ERROR_ACCESS_DENIED);
-            return INVALID_HANDLE_VALUE;
-        }
-        entry.listable = false;
-        entry.descriptor = -1;
-        entry.followed = false;
-        entry.status_known = true;
-        entry.own_path_known = false;
-        entry.used = true;
-        return static_cast<HANDLE>(&entry);
-    }
-    int descriptor = openat(base_of(entry), relative_name_of(entry),
-                            O_PATH | O_CLOEXEC | (follow ? 0 : O_NOFOLLOW));
-    if (descriptor < 0) {
-        set_last_error_for_entry(errno);
+// The stand-in's names are bytes, and its listing gives each as the wide
+// character of its value: the name listed is the bytes again.
+HANDLE open_relative(HANDLE folder, const WCHAR* name, std::size_t length, DWORD access, DWORD,
+                     bool folder_only)
+{
+    OpenEntry* held = entry_of(folder);
+    if (held == nullptr || !held->listable) {
+        SetLastError(ERROR_INVALID_HANDLE);
         return INVALID_HANDLE_VALUE;
     }
-    // Only a listing, or a refusal of folders, needs the entry's kind now.
-    entry.status.st_mode = 0;
-    if (listable || !folders) {
-        if (fstat(descriptor, &entry.status) != 0) {
-            set_last_error_from_errno(errno);
-            close(descriptor);
-            return INVALID_HANDLE_VALUE;
-        }
-        if (S_ISDIR(entry.status.st_mode) && !folders) {
-            close(descriptor);
-            SetLastError(ERROR_ACCESS_DENIED);
-            return INVALID_HANDLE_VALUE;
-        }
+    const int slot = free_slot();
+    if (slot < 0) {
+        SetLastError(ERROR_TOO_MANY_OPEN_FILES);
+        return INVALID_HANDLE_VALUE;
     }
-    entry.listable = listable && S_ISDIR(entry.status.st_mode);
-    if (entry.listable) {
-        const int listing = openat(descriptor, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        const int error = errno;
-        close(descriptor);
-        if (listing < 0) {
-            set_last_error_from_errno(error);
+    OpenEntry& entry = open_entries[slot];
+    if (length == 0 || length >= sizeof entry.name) {
+        SetLastError(ERROR_INVALID_NAME);
+        return INVALID_HANDLE_VALUE;
+    }
+    for (std::size_t at = 0; at < length; at++) {
+        if (name[at] == 0 || name[at] > 0xFF || name[at] == '/') {
+            SetLastError(ERROR_INVALID_NAME);
             return INVALID_HANDLE_VALUE;
         }
-        descriptor = listing;
+        entry.name[at] = static_cast<char>(name[at]);
     }
-    entry.descriptor = descriptor;
-    entry.followed = follow;
-    entry.status_known = false;
-    entry.own_path_known = false;
-    entry.used = true;
-    return static_cast<HANDLE>(&entry);
+    entry.name[length] = '\0';
+    entry.path[0] = '\0';
+    entry.held_in = slot_of(*held);
+    return open_named(entry, held->descriptor, entry.name, access, false, true, folder_only);
 }
 
 namespace {
@@ -274,8 +312,10 @@ bool append_wide(const char* text, WCHAR* wide, std::size_t room, std::size_t& l
 bool write_own_path(OpenEntry& entry, WCHAR* wide, std::size_t room, std::size_t& length)
 {
     length = 0;
-    // A link followed leads elsewhere: only the kernel knows where.
-    if (entry.held_in >= 0 && !entry.followed) {
+    // A file opened in a held folder, a link not followed, is the name it
+    // was opened by in that folder; anything with a descriptor is where the
+    // kernel says it is now.
+    if (entry.held_in >= 0 && entry.descriptor < 0) {
         OpenEntry& folder = open_entries[entry.held_in];
         return own_path_of(folder) && append_wide(folder.own_path, wide, room, length) &&
                append_wide("/", wide, room, length) && append_wide(entry.name, wide, room, length);

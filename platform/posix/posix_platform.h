@@ -207,16 +207,15 @@ BOOL CloseHandle(HANDLE handle);
 // open, its own path, and its removal.
 //
 // The host has no sharing rules: another process may rename a folder held
-// open. Instead, a path whose folder is one held open (the same wide path it
-// was opened by) is opened relative to that folder's descriptor, so that
-// what Windows ensures by refusing the rename holds here too: the path leads
-// into the folder held, wherever it now is. Paths are converted as the
+// open, as one above a held folder may be under Wine. An entry of a held
+// folder is opened relative to it (platform/relative_open.h), never by a
+// path: a path opens whatever stands there now. Paths are converted as the
 // stand-in's ANSI code page does (a character past U+00FF names nothing).
 #define FILE_LIST_DIRECTORY 0x1u
 #define FILE_READ_ATTRIBUTES 0x80u
 #define SYNCHRONIZE 0x00100000u
 #define ERROR_INVALID_NAME 123u
-#define ERROR_DIRECTORY 267u
+#define ERROR_DIRECTORY 267u // not a folder, where only a folder is opened
 HANDLE CreateFileW(const WCHAR* path, DWORD access, DWORD share, SECURITY_ATTRIBUTES* security,
                    DWORD disposition, DWORD flags, HANDLE template_file);
 
@@ -261,7 +260,7 @@ BOOL GetFileInformationByHandleEx(HANDLE file, FILE_INFO_BY_HANDLE_CLASS informa
 // The open entry's own path, as Windows gives it with these flags only (its
 // true names, its drive): the host has one tree and no drives, so it is the
 // path from the root, backslashed. The host's names are exact, so the name
-// an entry was opened by in a held folder, a link not followed, is its own:
+// a file was opened by relative to a held folder, a link not followed, is its own:
 // that folder's path and the name. Any other entry's path is asked of the
 // kernel. The length written, without the NUL; when `room` is too small, the
 // room needed, its NUL counted, and nothing written.

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <set>
 #include <string>
@@ -412,6 +413,72 @@ TEST_F(WinePrune, NamesMovedWhileItRunsLoseOnlyWhatTheirOwnRuleLets)
             EXPECT_GT(refused_somewhere, 0u);
         }
     }
+}
+
+// The vendor folder above the product folder swapped, by a Windows process,
+// with a copy tree holding files of the same names (Orvel to Spare, Copy to
+// Orvel, Spare to Copy, in a loop): Wine does not refuse a rename above a
+// held folder, so the held folders' paths come to mean the copy's folders.
+// Every folder and archive is opened relative to the folder held, so the
+// files of only one tree ever go in a run, whatever the moves. The runs are a bounded
+// number here; docs/retention.md gives a series of 100.
+TEST_F(WinePrune, TheVendorFolderSwappedWithACopyLosesFilesOfOneTreeOnly)
+{
+    const char* const runs_text = std::getenv("ARCHIVE_WINE_SWAP_RUNS");
+    const int runs = runs_text != nullptr ? std::atoi(runs_text) : 20;
+    const std::string user = "prunevendor";
+    std::vector<std::string> archives;
+    for (int day = 1; day <= 50; day++) {
+        char name[64];
+        std::snprintf(name, sizeof name, "1002/user_2024%02d%02d_0000.mdb", 1 + (day - 1) / 28,
+                      1 + (day - 1) % 28);
+        archives.push_back(name);
+    }
+    const std::string application_data = "/Application Data/";
+    std::size_t said_not_done = 0;
+    std::size_t runs_said_not_done = 0;
+    for (int run = 0; run < runs; run++) {
+        const std::string home = plant(user, archives);
+        for (const std::string& name : archives)
+            plant_file(home + application_data + "Copy/Tessaquorin/" + name, "copy of " + name);
+        const Tree before = snapshot_tree(home);
+        std::vector<std::string> command = {helpers + "/move_in_loop.exe", "--after",
+                                            std::to_string(run % 10 * 3)};
+        for (const char* name : {"Orvel", "Copy", "Spare"})
+            command.push_back(windows_path_of(user + application_data + name));
+        for (const std::string& word :
+             {std::string("--"), prune_tool, std::string("--keep"), std::string("1")})
+            command.push_back(word);
+        Outcome ran = run_under_wine(command, user);
+        EXPECT_TRUE(ran.status == 0 || ran.status == 5) << ran.out << ran.err;
+        std::set<std::string> survivors;
+        for (const auto& entry : snapshot_tree(home))
+            survivors.insert(entry.second);
+        // The product folder is opened by its path, once: it may be the
+        // copy's, when the moves have put the copy there at that moment.
+        // Then the copy's folders are the ones held, and only they lose
+        // files; never both trees in one run.
+        std::size_t removed = 0;
+        std::size_t of_the_copy = 0;
+        for (const auto& entry : before) {
+            if (entry.second.empty() || survivors.count(entry.second) != 0)
+                continue;
+            removed++;
+            if (entry.second.compare(0, 8, "copy of ") == 0)
+                of_the_copy++;
+        }
+        ASSERT_TRUE(of_the_copy == 0 || of_the_copy == removed)
+            << "run " << run << ": files of both trees removed\n"
+            << ran.out;
+        const std::size_t said = named_by(ran.out, "removed: ").size();
+        if (said != removed) {
+            runs_said_not_done++;
+            said_not_done += said - removed;
+        }
+    }
+    std::printf("runs %d, runs naming as removed what stayed %zu, names %zu\n", runs,
+                runs_said_not_done, said_not_done);
+    spawn({"/bin/rm", "-rf", users + "/" + user}, "root");
 }
 
 // The same names in code page 932, where fullwidth digits are characters
