@@ -10,8 +10,8 @@
 // to 16 n - 1 in block n, each a count of units and the units.
 constexpr unsigned strings_in_block = 16;
 
-// The block's resource in exactly `language`: Windows and Wine look for no
-// other language when one is named.
+// The block's resource in `language`, which the program carries: a language
+// it does not carry, Windows answers with another.
 static bool find_block(WORD language, unsigned id, const WCHAR*& block, std::size_t& units)
 {
     HRSRC found = FindResourceExW(nullptr, STRING_TABLE,
@@ -27,24 +27,107 @@ static bool find_block(WORD language, unsigned id, const WCHAR*& block, std::siz
     return block != nullptr;
 }
 
-static bool carries(WORD language)
+// Room for the languages the program carries and the user prefers: more
+// than either will hold; one past the room is left out.
+constexpr std::size_t languages_room = 32;
+
+struct LanguageList {
+    WORD languages[languages_room];
+    std::size_t count;
+};
+
+static BOOL WINAPI note_language(HMODULE, const WCHAR*, const WCHAR*, WORD language, LONG_PTR list)
 {
-    const WCHAR* block = nullptr;
-    std::size_t units = 0;
-    return find_block(language, WORDS_USAGE, block, units);
+    LanguageList& carried = *reinterpret_cast<LanguageList*>(list);
+    if (carried.count == languages_room)
+        return FALSE;
+    carried.languages[carried.count++] = language;
+    return TRUE;
+}
+
+// The languages of the block holding the first strings, in this program
+// itself (RESOURCE_ENUM_LN: no .mui file is asked).
+static LanguageList carried_languages()
+{
+    LanguageList carried = {};
+    EnumResourceLanguagesExW(nullptr, STRING_TABLE,
+                             MAKEINTRESOURCEW(WORDS_USAGE / strings_in_block + 1), note_language,
+                             reinterpret_cast<LONG_PTR>(&carried), RESOURCE_ENUM_LN, 0);
+    return carried;
+}
+
+static int hex_digit(WCHAR unit)
+{
+    if (unit >= '0' && unit <= '9')
+        return unit - '0';
+    if (unit >= 'a' && unit <= 'f')
+        return unit - 'a' + 10;
+    if (unit >= 'A' && unit <= 'F')
+        return unit - 'A' + 10;
+    return -1;
+}
+
+// The user's preferred UI languages, in order, as language identifiers:
+// each four hexadecimal digits ("0807"), the list ending in an empty one.
+// Where the list cannot be had or does not fit, the user's UI language
+// alone, the first of the list.
+static LanguageList preferred_languages()
+{
+    LanguageList preferred = {};
+    WCHAR text[languages_room * 5 + 1];
+    ULONG count = 0;
+    ULONG size = static_cast<ULONG>(sizeof text / sizeof text[0]);
+    if (!GetUserPreferredUILanguages(MUI_LANGUAGE_ID, &count, text, &size) || size == 0 ||
+        size > sizeof text / sizeof text[0]) {
+        preferred.languages[preferred.count++] = GetUserDefaultUILanguage();
+        return preferred;
+    }
+    text[size - 1] = 0;
+    for (std::size_t at = 0; at < size && text[at] != 0 && preferred.count < languages_room;) {
+        unsigned language = 0;
+        bool is_number = true;
+        std::size_t digits = 0;
+        for (; text[at + digits] != 0; digits++) {
+            const int digit = hex_digit(text[at + digits]);
+            is_number = is_number && digit >= 0;
+            language = (language * 16 + static_cast<unsigned>(digit)) & 0xFFFFu;
+        }
+        if (digits == 4 && is_number)
+            preferred.languages[preferred.count++] = static_cast<WORD>(language);
+        at += digits + 1;
+    }
+    return preferred;
+}
+
+static bool is_among(WORD language, const WORD* languages, std::size_t count)
+{
+    for (std::size_t i = 0; i < count; i++) {
+        if (languages[i] == language)
+            return true;
+    }
+    return false;
+}
+
+WORD choose_language(const WORD* preferred, std::size_t preferred_count, const WORD* carried,
+                     std::size_t carried_count)
+{
+    for (std::size_t i = 0; i < preferred_count; i++) {
+        const WORD main_form = MAKELANGID(PRIMARYLANGID(preferred[i]), SUBLANG_DEFAULT);
+        if (is_among(preferred[i], carried, carried_count))
+            return preferred[i];
+        if (is_among(main_form, carried, carried_count))
+            return main_form;
+    }
+    return english_words;
 }
 
 WORD chosen_words(bool english)
 {
     if (english)
         return english_words;
-    const WORD user = GetUserDefaultUILanguage();
-    const WORD main_form = MAKELANGID(PRIMARYLANGID(user), SUBLANG_DEFAULT);
-    if (carries(user))
-        return user;
-    if (carries(main_form))
-        return main_form;
-    return english_words;
+    const LanguageList preferred = preferred_languages();
+    const LanguageList carried = carried_languages();
+    return choose_language(preferred.languages, preferred.count, carried.languages, carried.count);
 }
 
 // A block whose counts run past its end is read no further.

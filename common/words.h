@@ -13,13 +13,21 @@
 // English (United States): the table every other falls back to.
 constexpr WORD english_words = 0x0409;
 
-// The user's UI language (GetUserDefaultUILanguage) where the programs carry
-// a table for it, or else one for its primary language in its main form
-// (German for Swiss German); English otherwise, and always when `english`.
-// Windows' own choice for a process could follow the thread's preferred UI
-// languages, which Wine ignores: asking for a language by name behaves
-// alike on both.
+// The language the words are written in: English when `english`; else the
+// first the programs carry a table for of, in turn, each of the user's
+// preferred UI languages (GetUserPreferredUILanguages, in their order) and
+// then that language's primary language in its main form (German for Swiss
+// German, "de-CH"); English when none is carried. What is carried is what
+// the program holds (EnumResourceLanguagesExW over its string table), never
+// a look-up by language, which Windows answers for a language not there
+// with another one (its published fallback runs to English and any).
 WORD chosen_words(bool english);
+
+// The walk alone, over `preferred` and the `carried` languages: the first
+// carried of each preferred one and then its primary language's main form;
+// English after them all.
+WORD choose_language(const WORD* preferred, std::size_t preferred_count, const WORD* carried,
+                     std::size_t carried_count);
 
 struct WordsText {
     const WCHAR* text; // counted, not terminated
@@ -31,6 +39,8 @@ struct WordsText {
 WordsText words_in(WORD language, unsigned id);
 
 // The words `id` of `language`'s table alone: length 0 where it lacks them.
+// For a language the program carries: Windows answers the look-up for one
+// it does not with another's table.
 WordsText words_of_table(WORD language, unsigned id);
 
 // Whether every string of `language`'s table has an exact form in

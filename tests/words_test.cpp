@@ -159,6 +159,7 @@ TEST(Words, TheLanguageIsTheUsersWhereThereIsATableForIt)
         {nullptr, nullptr, nullptr, false, english_words},
         {"jap", nullptr, nullptr, false, english_words}, // no language code
     };
+    unsetenv("LANGUAGE");
     for (const LocaleCase& c : cases) {
         SCOPED_TRACE(testing::Message()
                      << (c.lc_all ? c.lc_all : "-") << " " << (c.lc_messages ? c.lc_messages : "-")
@@ -173,6 +174,126 @@ TEST(Words, TheLanguageIsTheUsersWhereThereIsATableForIt)
         }
         EXPECT_EQ(chosen_words(c.english), c.chosen);
     }
+    setenv("LC_ALL", "C.UTF-8", 1);
+}
+
+// The walk over the user's preferred languages, each then its primary
+// language's main form, English last, for what a program might carry.
+TEST(Words, TheWalkTakesEachPreferredLanguageThenItsMainFormThenEnglish)
+{
+    struct WalkCase {
+        std::vector<WORD> preferred;
+        std::vector<WORD> carried;
+        WORD chosen;
+    };
+    const std::vector<WORD> three = {0x0407, 0x0409, 0x0411};
+    const WalkCase cases[] = {
+        {{0x0807}, three, 0x0407},         // Swiss German: German
+        {{0x0007}, three, 0x0407},         // German, no country: German
+        {{0x040C, 0x0407}, three, 0x0407}, // French, then German: German
+        {{0x040C, 0x0407}, {0x0407, 0x0409, 0x040C}, 0x040C},
+        {{0x100C, 0x0407}, {0x0407, 0x0409, 0x040C}, 0x040C}, // Swiss French: French first
+        {{0x0807, 0x040C}, {0x0409, 0x040C, 0x0807}, 0x0807}, // a table of its own
+        {{0x0807}, {0x0409, 0x0C07}, english_words}, // Austrian German is not German's main form
+        {{0x040C}, three, english_words},
+        {{0x1000, 0x0411}, three, 0x0411}, // a locale without a number
+        {{}, three, english_words},
+        {{0x0407}, {}, english_words},
+    };
+    for (const WalkCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << std::hex << c.preferred.size() << " "
+                                        << (c.preferred.empty() ? 0 : c.preferred[0]));
+        EXPECT_EQ(choose_language(c.preferred.data(), c.preferred.size(), c.carried.data(),
+                                  c.carried.size()),
+                  c.chosen);
+    }
+}
+
+void set_or_unset(const char* name, const char* value)
+{
+    if (value != nullptr)
+        setenv(name, value, 1);
+    else
+        unsetenv(name);
+}
+
+// The user's languages as the stand-in answers them (gettext's LANGUAGE,
+// then the locale of messages), each row with the languages a program would
+// take in turn: the one chosen is the first of them that this program
+// carries, so that a new table changes the answer of a row without a change
+// of the row (French, once carried, is chosen for "fr:de").
+TEST(Words, TheLanguageIsTheFirstPreferredOneTheProgramCarries)
+{
+    struct PreferenceCase {
+        const char* language; // LANGUAGE
+        const char* lc_all;
+        const char* lc_messages;
+        const char* lang;
+        std::vector<WORD> in_turn;
+    };
+    const PreferenceCase cases[] = {
+        {nullptr, nullptr, nullptr, "de_CH.UTF-8", {0x0807, 0x0407}},
+        {"fr:de", nullptr, nullptr, "de_DE.UTF-8", {0x040C, 0x0407}},
+        {"fr_CH:de", nullptr, nullptr, "fr_FR.UTF-8", {0x100C, 0x040C, 0x0407}},
+        {"ko:zh_CN:ja", nullptr, nullptr, "ja_JP.UTF-8", {0x0412, 0x0804, 0x0411}},
+        {"xx:de::de", nullptr, nullptr, "ja_JP.UTF-8", {0x0407}}, // unknown and twice passed over
+        {"xx", nullptr, nullptr, "ja_JP.UTF-8", {0x0411}},        // none known: the locale's
+        {"", nullptr, nullptr, "ja_JP.UTF-8", {0x0411}},
+        {"fr:de", "C.UTF-8", nullptr, "de_DE.UTF-8", {}}, // C: no list counts
+        {"de", nullptr, nullptr, nullptr, {}},            // no locale is C's
+        {nullptr, "C", "ja_JP.UTF-8", nullptr, {}},       // LC_ALL first, as Wine
+        {nullptr, "ja_JP.UTF-8", "C.UTF-8", nullptr, {0x0411}},
+        {nullptr, nullptr, "ja_JP.UTF-8", "C.UTF-8", {0x0411}}, // then LC_MESSAGES
+        {"ja", nullptr, "de_DE.UTF-8", nullptr, {0x0411}},
+    };
+    const std::vector<WORD> carried = carried_languages();
+    for (const PreferenceCase& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << (c.language ? c.language : "-") << " " << (c.lc_all ? c.lc_all : "-") << " "
+                     << (c.lc_messages ? c.lc_messages : "-") << " " << (c.lang ? c.lang : "-"));
+        set_or_unset("LANGUAGE", c.language);
+        set_or_unset("LC_ALL", c.lc_all);
+        set_or_unset("LC_MESSAGES", c.lc_messages);
+        set_or_unset("LANG", c.lang);
+        WORD expected = english_words;
+        for (WORD language : c.in_turn) {
+            if (std::find(carried.begin(), carried.end(), language) != carried.end()) {
+                expected = language;
+                break;
+            }
+        }
+        EXPECT_EQ(chosen_words(false), expected);
+        EXPECT_EQ(chosen_words(true), english_words);
+    }
+    unsetenv("LANGUAGE");
+    unsetenv("LC_MESSAGES");
+    unsetenv("LANG");
+    setenv("LC_ALL", "C.UTF-8", 1);
+}
+
+// The list's room as documented: asked with none, the size it needs; given
+// too little, ERROR_INSUFFICIENT_BUFFER and the size; each language four
+// hexadecimal digits and a NUL, the list ended by one more.
+TEST(Words, ThePreferredLanguagesComeByTheDocumentedRoom)
+{
+    setenv("LANGUAGE", "fr:de_CH", 1);
+    setenv("LC_ALL", "de_DE.UTF-8", 1);
+    ULONG count = 0;
+    ULONG size = 0;
+    ASSERT_TRUE(GetUserPreferredUILanguages(MUI_LANGUAGE_ID, &count, nullptr, &size));
+    EXPECT_EQ(size, 11u);
+    WCHAR list[16];
+    size = 10;
+    EXPECT_FALSE(GetUserPreferredUILanguages(MUI_LANGUAGE_ID, &count, list, &size));
+    EXPECT_EQ(GetLastError(), ERROR_INSUFFICIENT_BUFFER);
+    EXPECT_EQ(size, 11u);
+    size = 16;
+    ASSERT_TRUE(GetUserPreferredUILanguages(MUI_LANGUAGE_ID, &count, list, &size));
+    EXPECT_EQ(count, 2u);
+    EXPECT_EQ(std::u16string(list, size), std::u16string(u"040C\0"
+                                                         u"0807\0\0",
+                                                         11));
+    unsetenv("LANGUAGE");
     setenv("LC_ALL", "C.UTF-8", 1);
 }
 

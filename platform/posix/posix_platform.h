@@ -299,6 +299,18 @@ typedef const void* HGLOBAL;
 #define ERROR_RESOURCE_NAME_NOT_FOUND 1814u
 #define ERROR_RESOURCE_LANG_NOT_FOUND 1815u
 HRSRC FindResourceExW(HMODULE module, const WCHAR* type, const WCHAR* name, WORD language);
+// Calls `each` for every language of the resources of that type and name, in
+// the order of the file (the resource compiler's: ascending); stops where
+// `each` answers FALSE, with ERROR_RESOURCE_ENUM_USER_STOP. Only the
+// program's own file is there to enumerate (RESOURCE_ENUM_LN).
+typedef std::intptr_t LONG_PTR;
+typedef BOOL (*ENUMRESLANGPROCW)(HMODULE module, const WCHAR* type, const WCHAR* name,
+                                 WORD language, LONG_PTR parameter);
+#define RESOURCE_ENUM_LN 0x0001u
+#define ERROR_RESOURCE_ENUM_USER_STOP 15106u
+BOOL EnumResourceLanguagesExW(HMODULE module, const WCHAR* type, const WCHAR* name,
+                              ENUMRESLANGPROCW each, LONG_PTR parameter, DWORD flags,
+                              WORD language);
 HGLOBAL LoadResource(HMODULE module, HRSRC found);
 const void* LockResource(HGLOBAL loaded);
 DWORD SizeofResource(HMODULE module, HRSRC found);
@@ -314,12 +326,25 @@ extern const std::size_t archive_resources_size;
 #define MAKELANGID(primary, sub) (static_cast<WORD>(((sub) << 10) | (primary)))
 #define PRIMARYLANGID(language) (static_cast<WORD>((language)&0x3FF))
 #define SUBLANG_DEFAULT 0x01
-// The user's UI language, from the locale of messages as Wine takes it: the
-// first of LC_ALL, LC_MESSAGES and LANG that is set and not empty; "C",
-// "POSIX" or none is English (United States). The language's main form
-// unless the country is one Windows numbers apart (de_CH is 0x0807). A
-// language the stand-in does not know is LOCALE_CUSTOM_UNSPECIFIED
-// (0x1000), as Windows answers for a locale without a number.
+// The user's UI language, from the locale of messages as Wine (8.0) takes
+// it: the first of LC_ALL, LC_MESSAGES and LANG that is set and not empty;
+// "C", "POSIX" (and their forms, "C.UTF-8") or none is English (United
+// States). The language's main form unless the country is one Windows
+// numbers apart (de_CH is 0x0807). A language the stand-in does not know is
+// LOCALE_CUSTOM_UNSPECIFIED (0x1000), as Windows answers for a locale
+// without a number.
 WORD GetUserDefaultUILanguage();
+// The user's preferred UI languages, as gettext reads them: that locale's
+// language alone, unless it is English by being "C" or "POSIX" (whose
+// messages no list changes), or LANGUAGE, a colon-separated list of
+// locales ("fr:de_CH"), is set and names a language the stand-in knows;
+// then those, in order, each once, the others passed over. Only
+// MUI_LANGUAGE_ID: each four hexadecimal digits ("0807"), each ended by a
+// NUL, and the list by one more; `size` is the room in characters, and
+// becomes the size of the list. When `buffer` is null and `size` 0, the size
+// needed; a list that does not fit is ERROR_INSUFFICIENT_BUFFER.
+typedef unsigned long ULONG;
+#define MUI_LANGUAGE_ID 0x4u
+BOOL GetUserPreferredUILanguages(DWORD flags, ULONG* count, WCHAR* buffer, ULONG* size);
 
 #endif

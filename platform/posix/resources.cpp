@@ -131,3 +131,47 @@ DWORD SizeofResource(HMODULE, HRSRC found)
 {
     return found != nullptr ? read_dword(entry_of(found)) : 0;
 }
+
+BOOL EnumResourceLanguagesExW(HMODULE module, const WCHAR* type, const WCHAR* name,
+                              ENUMRESLANGPROCW each, LONG_PTR parameter, DWORD flags, WORD)
+{
+    if (module != nullptr || !is_number(type) || !is_number(name) || each == nullptr ||
+        flags != RESOURCE_ENUM_LN) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    bool any = false;
+    std::size_t at = 0;
+    while (at + 8 <= archive_resources_size) {
+        const DWORD data_size = read_dword(at);
+        const DWORD header_size = read_dword(at + 4);
+        const std::size_t header_end = at + header_size;
+        const std::size_t data_end = header_end + data_size;
+        std::size_t field = at + 8;
+        WORD entry_type = 0;
+        WORD entry_name = 0;
+        bool type_is_number = false;
+        bool name_is_number = false;
+        if (header_size < 24 || data_end > archive_resources_size || data_end < header_end ||
+            !read_number(header_end, field, entry_type, type_is_number) ||
+            !read_number(header_end, field, entry_name, name_is_number) ||
+            aligned(field) + 16 > header_end) {
+            SetLastError(ERROR_RESOURCE_DATA_NOT_FOUND);
+            return FALSE;
+        }
+        if (type_is_number && name_is_number && data_size != 0 && entry_type == number_of(type) &&
+            entry_name == number_of(name)) {
+            any = true;
+            if (!each(module, type, name, read_word(aligned(field) + 6), parameter)) {
+                SetLastError(ERROR_RESOURCE_ENUM_USER_STOP);
+                return FALSE;
+            }
+        }
+        at = aligned(data_end);
+    }
+    if (!any) {
+        SetLastError(ERROR_RESOURCE_TYPE_NOT_FOUND);
+        return FALSE;
+    }
+    return TRUE;
+}

@@ -1,4 +1,6 @@
-// The user's UI language from the locale of messages, as Wine takes it.
+// The user's UI language from the locale of messages, as Wine (8.0) takes
+// it, and the preferred ones as gettext reads them.
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <initializer_list>
@@ -47,20 +49,83 @@ static const char* messages_locale()
     return "C";
 }
 
-WORD GetUserDefaultUILanguage()
+// The language of the locale named by `locale`'s first `length` bytes.
+static WORD language_of(const char* locale, std::size_t length)
 {
-    const char* locale = messages_locale();
-    const std::size_t country_length = std::strcspn(locale, ".@");
+    const std::size_t country_length = std::min(length, std::strcspn(locale, ".@"));
     for (const LocaleCountry& country : known_countries) {
         if (country_length == 5 && std::strncmp(locale, country.code, 5) == 0)
             return country.language;
     }
-    const std::size_t length = std::strcspn(locale, "_.@");
-    if ((length == 1 && locale[0] == 'C') || (length == 5 && std::strncmp(locale, "POSIX", 5) == 0))
+    const std::size_t language_length = std::min(length, std::strcspn(locale, "_.@"));
+    if ((language_length == 1 && locale[0] == 'C') ||
+        (language_length == 5 && std::strncmp(locale, "POSIX", 5) == 0))
         return MAKELANGID(0x09, SUBLANG_DEFAULT);
     for (const LocaleLanguage& language : known_languages) {
-        if (length == 2 && std::strncmp(locale, language.code, 2) == 0)
+        if (language_length == 2 && std::strncmp(locale, language.code, 2) == 0)
             return MAKELANGID(language.primary, SUBLANG_DEFAULT);
     }
     return 0x1000;
+}
+
+WORD GetUserDefaultUILanguage()
+{
+    const char* locale = messages_locale();
+    return language_of(locale, std::strlen(locale));
+}
+
+static bool is_c_locale(const char* locale)
+{
+    const std::size_t length = std::strcspn(locale, "_.@");
+    return (length == 1 && locale[0] == 'C') ||
+           (length == 5 && std::strncmp(locale, "POSIX", 5) == 0);
+}
+
+// Room for the list: more languages than the stand-in knows.
+constexpr std::size_t preferred_room = 64;
+
+BOOL GetUserPreferredUILanguages(DWORD flags, ULONG* count, WCHAR* buffer, ULONG* size)
+{
+    if (flags != MUI_LANGUAGE_ID || count == nullptr || size == nullptr ||
+        (buffer == nullptr && *size != 0)) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    WORD languages[preferred_room];
+    std::size_t found = 0;
+    const char* locale = messages_locale();
+    const char* list = std::getenv("LANGUAGE");
+    if (!is_c_locale(locale) && list != nullptr) {
+        for (const char* entry = list; *entry != '\0' && found < preferred_room;) {
+            const std::size_t length = std::strcspn(entry, ":");
+            const WORD language = length != 0 ? language_of(entry, length) : 0x1000;
+            if (language != 0x1000 &&
+                std::find(languages, languages + found, language) == languages + found)
+                languages[found++] = language;
+            entry += length + (entry[length] == ':' ? 1 : 0);
+        }
+    }
+    if (found == 0)
+        languages[found++] = language_of(locale, std::strlen(locale));
+    const ULONG needed = static_cast<ULONG>(found * 5 + 1);
+    *count = static_cast<ULONG>(found);
+    if (buffer == nullptr) {
+        *size = needed;
+        return TRUE;
+    }
+    if (*size < needed) {
+        *size = needed;
+        SetLastError(ERROR_INSUFFICIENT_BUFFER);
+        return FALSE;
+    }
+    static const char digits[] = "0123456789ABCDEF";
+    for (std::size_t i = 0; i < found; i++) {
+        for (int digit = 0; digit < 4; digit++)
+            buffer[i * 5 + static_cast<std::size_t>(digit)] =
+                static_cast<WCHAR>(digits[(languages[i] >> (12 - 4 * digit)) & 0xF]);
+        buffer[i * 5 + 4] = 0;
+    }
+    buffer[found * 5] = 0;
+    *size = needed;
+    return TRUE;
 }

@@ -107,7 +107,8 @@ struct LanguageRow {
     const char* lc_messages;
     Language written; // redirected
     const char* code_page;
-    std::string name; // the data subfolder's, in UTF-8
+    std::string name;               // the data subfolder's, in UTF-8
+    const char* language = nullptr; // LANGUAGE, which Wine (8.0) ignores
 };
 
 // Every program in the suites' prefix, whatever its USER, has root's
@@ -149,11 +150,23 @@ TEST_F(WineWords, TheReportsAreInTheUsersLanguageWhereTheCodePageCarriesIt)
         {"German on code page 1252", "de_DE.UTF-8", nullptr, nullptr, german, "CP1252", "Größe"},
         {"French, for which there is no table", "fr_FR.UTF-8", nullptr, nullptr, english, "CP1252",
          "Größe"},
+        // Windows' fallback for a look-up would find the English table for
+        // de-CH: what is carried is asked instead, and German's main form
+        // found.
+        {"Swiss German: German's table", "de_CH.UTF-8", nullptr, nullptr, german, "CP1252",
+         "Größe"},
+        // Wine answers the locale's language alone as the preferred ones.
+        {"a list of languages, which Wine ignores", nullptr, "de_DE.UTF-8", nullptr, german,
+         "CP1252", "Größe", "ja:fr"},
     };
     ASSERT_NE(locale_folder, nullptr);
     for (const LanguageRow& row : rows) {
         SCOPED_TRACE(row.what);
         InLocale in_locale(locale_folder->path, row.lc_all, row.lang, row.lc_messages);
+        if (row.language != nullptr)
+            setenv("LANGUAGE", row.language, 1);
+        else
+            unsetenv("LANGUAGE");
         const Reports& expected = reports[row.written];
         plant_layout(row);
         std::string stamp;
