@@ -39,10 +39,8 @@ bool compose_data_folder(const PathBuffer& product_folder, const PathBuffer& sub
         result = product_folder;
         return true;
     }
-    clear_path_buffer(result);
-    int written = std::snprintf(result.text, sizeof result.text, "%s\\%s", product_folder.text,
-                                subfolder_name.text);
-    return fits_whole(written, result);
+    return join_path(product_folder.text, '\\', subfolder_name.text, result.text,
+                     sizeof result.text);
 }
 
 bool compose_database_path(const PathBuffer& product_folder, const PathBuffer& subfolder_name,

@@ -4,6 +4,7 @@
 
 #include "../platform/platform.h"
 #include "common/exact_conversion.h"
+#include "common/name_order.h"
 
 typedef BOOL(WINAPI* NarrowQuery)(char* buffer, DWORD* size);
 typedef BOOL(WINAPI* WideQuery)(WCHAR* buffer, DWORD* size);
@@ -38,7 +39,7 @@ static bool wide_answer_agrees(WideQuery query, const PathBuffer& answer)
     if (convert_exactly(CP_ACP, wide, -1, converted.text,
                         static_cast<int>(sizeof converted.text)) <= 0)
         return false;
-    return std::strcmp(converted.text, answer.text) == 0;
+    return names_are_equal(converted.text, answer.text);
 }
 
 // The buffer's room is 127, one less than its size.

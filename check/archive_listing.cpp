@@ -8,18 +8,13 @@
 #include "archive/archive_paths.h"
 #include "common/name_order.h"
 #include "platform/platform.h"
+#include "rename_probe.h"
 
 // The archive's size, asked of the archive itself.
 static bool size_of(const PathBuffer& pattern, const char* name, std::uint64_t& size)
 {
     PathBuffer path;
-    if (!compose_entry_path(pattern, name, path))
-        return false;
-    WIN32_FILE_ATTRIBUTE_DATA data;
-    if (!GetFileAttributesExA(path.text, GetFileExInfoStandard, &data))
-        return false;
-    size = static_cast<std::uint64_t>(data.nFileSizeHigh) << 32 | data.nFileSizeLow;
-    return true;
+    return compose_entry_path(pattern, name, path) && size_of_file(path.text, size);
 }
 
 static void count_entry(const PathBuffer& pattern, const WIN32_FIND_DATAA& entry,

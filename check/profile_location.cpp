@@ -1,9 +1,9 @@
 #include "profile_location.h"
 
-#include <cstdio>
 #include <cstring>
 #include <iterator>
 
+#include "common/path_buffer.h"
 #include "platform/platform.h"
 
 static const WCHAR shell_folders_key[] =
@@ -31,25 +31,12 @@ static bool widened(const char* ansi, WideSystemPath& wide)
 
 static bool joined(const char* folder, const char* name, SystemPath& path)
 {
-    const int length = std::snprintf(path.text, sizeof path.text, "%s\\%s", folder, name);
-    return length >= 0 && static_cast<std::size_t>(length) < sizeof path.text;
+    return join_path(folder, '\\', name, path.text, sizeof path.text);
 }
 
 static bool joined(const WideSystemPath& folder, const WCHAR* name, WideSystemPath& path)
 {
-    std::size_t length = 0;
-    while (folder.text[length] != 0)
-        length++;
-    std::size_t name_length = 0;
-    while (name[name_length] != 0)
-        name_length++;
-    const std::size_t room = std::size(path.text);
-    if (length + 1 + name_length >= room)
-        return false;
-    path = folder;
-    path.text[length] = '\\';
-    std::memcpy(path.text + length + 1, name, (name_length + 1) * sizeof(WCHAR));
-    return true;
+    return join_path(folder.text, '\\', name, path.text, std::size(path.text));
 }
 
 // GetUserProfileDirectoryW's room is in characters, its NUL among them; an

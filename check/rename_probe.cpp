@@ -96,12 +96,16 @@ void probe_rename(const ArchivePlan& plan, RenameProspect& prospect)
     probe_access(plan, prospect);
 }
 
-bool database_size(const ArchivePlan& plan, std::uint64_t& size)
+bool size_of_file(const char* path, std::uint64_t& size)
 {
     WIN32_FILE_ATTRIBUTE_DATA data;
-    if (plan.outcome != plan_ready ||
-        !GetFileAttributesExA(plan.database_path.text, GetFileExInfoStandard, &data))
+    if (!GetFileAttributesExA(path, GetFileExInfoStandard, &data))
         return false;
     size = static_cast<std::uint64_t>(data.nFileSizeHigh) << 32 | data.nFileSizeLow;
     return true;
+}
+
+bool database_size(const ArchivePlan& plan, std::uint64_t& size)
+{
+    return plan.outcome == plan_ready && size_of_file(plan.database_path.text, size);
 }

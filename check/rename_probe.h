@@ -37,8 +37,11 @@ struct RenameProspect {
 // written, locked or kept.
 void probe_rename(const ArchivePlan& plan, RenameProspect& prospect);
 
-// The size of the database a ready plan names, asked of the file itself;
-// false when it cannot be had.
+// The size of the file at `path` from its attributes, asked of the file
+// itself (a listing of the host gives none); false when it cannot be had.
+bool size_of_file(const char* path, std::uint64_t& size);
+
+// The size of the database a ready plan names; false when it cannot be had.
 bool database_size(const ArchivePlan& plan, std::uint64_t& size);
 
 #endif

@@ -98,11 +98,7 @@ PathBuffer resolved_path(const PathBuffer& path, PathStyle style)
 }
 
 // The style of the paths the build's platform answers.
-#ifdef _WIN32
-static const PathStyle native_style = windows_style;
-#else
-static const PathStyle native_style = host_style;
-#endif
+static const PathStyle native_style = platform_separator == '\\' ? windows_style : host_style;
 
 PathBuffer shown_path(const PathBuffer& path)
 {

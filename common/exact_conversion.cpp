@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "name_order.h"
+
 // UTF-8 (which Windows 10 offers as the ANSI code page) has no look-alikes,
 // and its conversion refuses the best-fit flag and the default character:
 // there, only what UTF-8 cannot encode (a lone surrogate) is refused.
@@ -24,7 +26,7 @@ bool to_wide_exactly(const char* ansi, WCHAR* wide, int room)
     char back[4 * 128];
     return std::strlen(ansi) < sizeof back &&
            convert_exactly(CP_ACP, wide, -1, back, static_cast<int>(sizeof back)) > 0 &&
-           std::strcmp(back, ansi) == 0;
+           names_are_equal(back, ansi);
 }
 
 static bool is_high_surrogate(WCHAR unit)

@@ -1,8 +1,10 @@
-// The one order in which the tool compares names: byte by byte as unsigned
-// values, a proper prefix first. Every comparison of two names, for order or
-// for sameness, goes through here (a name's fixed parts, such as an
-// archive's ".mdb", are matched where the name is read); inline, since the
-// selection makes one or two for every entry listed.
+// The one order in which the tool compares names in the ANSI code page:
+// byte by byte as unsigned values, a proper prefix first. Every comparison
+// of two such names, for order or for sameness, goes through here, Windows'
+// reading of them among them (windows_names.cpp folds letter case, then
+// compares here); a name's fixed parts, such as an archive's ".mdb", are
+// matched where the name is read. Inline, since the selection makes one or
+// two for every entry listed.
 #ifndef COMMON_NAME_ORDER_H
 #define COMMON_NAME_ORDER_H
 

@@ -16,6 +16,15 @@
 #include "posix/posix_platform.h"
 #endif
 
+// The separator of the paths the build's platform answers, as the reports
+// show them: the stand-in answers POSIX paths, though it reads a backslash
+// as a separator too.
+#ifdef _WIN32
+constexpr char platform_separator = '\\';
+#else
+constexpr char platform_separator = '/';
+#endif
+
 // A wide literal of the platform's WCHAR: wchar_t's on Windows, char16_t's on
 // the host.
 #ifdef _WIN32

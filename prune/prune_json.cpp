@@ -4,6 +4,8 @@
 
 #include "archive_version.h"
 #include "common/json_object.h"
+#include "common/path_buffer.h"
+#include "platform/platform.h"
 
 // The names a dry run would remove, each ended by a NUL, in the order said:
 // no more than the object could ever hold, since each name takes at least
@@ -56,32 +58,19 @@ void gather_later_than_now(std::uint32_t count)
     gathered.later_than_now += count;
 }
 
-// The separator of the system's paths, as the check's JSON shows them.
-#ifdef _WIN32
-static const char separator = '\\';
-#else
-static const char separator = '/';
-#endif
-
 void gather_would_remove(FolderLabel folder, const char* name)
 {
     GatheredNames& names = gathered.names;
-    const std::size_t folder_length =
-        folder.subfolder != nullptr ? std::strlen(folder.subfolder) : 0;
-    const std::size_t name_length = std::strlen(name);
-    const std::size_t size = folder_length + (folder_length != 0 ? 1 : 0) + name_length + 1;
-    if (names.left_out != 0 || names.length + size > sizeof names.text) {
+    char* at = names.text + names.length;
+    const std::size_t room = sizeof names.text - names.length;
+    if (names.left_out != 0 ||
+        !(folder.subfolder != nullptr
+              ? join_path(folder.subfolder, platform_separator, name, at, room)
+              : copy_whole(name, at, room))) {
         names.left_out++;
         return;
     }
-    char* at = names.text + names.length;
-    if (folder_length != 0) {
-        std::memcpy(at, folder.subfolder, folder_length);
-        at[folder_length] = separator;
-        at += folder_length + 1;
-    }
-    std::memcpy(at, name, name_length + 1);
-    names.length += size;
+    names.length += std::strlen(at) + 1;
 }
 
 // Usage errors and a lost report write no object: their codes are for

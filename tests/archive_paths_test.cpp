@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "path_buffer_checks.h"
 
@@ -198,6 +201,40 @@ TEST(PathBuffer, CopyTakesAtMost127BytesAndRefusesMore)
     EXPECT_EQ(std::strlen(buffer.text), 127u);
     EXPECT_FALSE(copy_into_path_buffer(buffer, std::string(128, 'x').c_str()));
     EXPECT_TRUE(is_cleared(buffer));
+}
+
+// A joined path fits with its NUL or is refused whole, its room cleared, in
+// ANSI and in wide text alike.
+TEST(PathBuffer, AJoinedPathFitsWholeOrIsRefusedCleared)
+{
+    for (std::size_t length : {2u, 126u, 127u, 128u, 200u}) {
+        SCOPED_TRACE(length);
+        const std::string folder(length - 2, 'f');
+        const std::string expected = folder + "\\n";
+        const bool fits = length <= 127;
+        char ansi[128];
+        std::memset(ansi, 'x', sizeof ansi);
+        EXPECT_EQ(join_path(folder.c_str(), '\\', "n", ansi, sizeof ansi), fits);
+        EXPECT_EQ(std::string(ansi, sizeof ansi),
+                  fits ? expected + std::string(sizeof ansi - length, '\0')
+                       : std::string(sizeof ansi, '\0'));
+
+        std::vector<WCHAR> wide_folder(folder.begin(), folder.end());
+        wide_folder.push_back(0);
+        const WCHAR wide_name[] = {'n', 0};
+        WCHAR wide[128];
+        std::fill(std::begin(wide), std::end(wide), static_cast<WCHAR>('x'));
+        EXPECT_EQ(join_path(wide_folder.data(), '\\', wide_name, wide, 128), fits);
+        for (std::size_t at = 0; at < 128; at++) {
+            const WCHAR unit = fits && at < length ? static_cast<WCHAR>(expected[at]) : 0;
+            ASSERT_EQ(wide[at], unit) << at;
+        }
+    }
+    char none[1] = {'x'};
+    EXPECT_FALSE(join_path("", '\\', "", none, 0));
+    EXPECT_EQ(none[0], 'x');
+    EXPECT_TRUE(copy_whole("", none, 1));
+    EXPECT_EQ(none[0], '\0');
 }
 
 } // namespace
