@@ -49,7 +49,7 @@ VT_FILETIME = 64
 FILETIME_OF_EPOCH = 116444736000000000  # 1970-01-01 in 100 ns since 1601
 WIX = "{http://schemas.microsoft.com/wix/2006/wi}"
 FEATURE_UI_DISALLOW_ABSENT = 16  # msidbFeatureAttributesUIDisallowAbsent
-FILE_LANGUAGE_WIDTH = 20  # the File table's Language column, S20
+FILE_LANGUAGE_WIDTH = 20  # the File table's Language column, S20 in the schema
 # The namespace of package codes: each is the version 5 (SHA-1, name-based)
 # UUID of the SHA-256 of the package's content in this namespace.
 PACKAGE_CODE_NAMESPACE = uuid.UUID("4F1C8C3E-2B7A-4E55-9D0E-6A3B1C9E2F47")
@@ -262,8 +262,6 @@ def version_of(path):
                                fixed[0].FileVersionLS >> 16, fixed[0].FileVersionLS & 0xFFFF)
     languages = languages_of(program, path)
     program.close()
-    if len(languages) > FILE_LANGUAGE_WIDTH:
-        fail("%s lists more languages than the File table holds: %s" % (path, languages))
     return version, languages
 
 
@@ -275,6 +273,7 @@ def version_files(package, staged, folder):
     name_at, version_at, language_at = (columns.index(c) for c in ("FileName", "Version",
                                                                     "Language"))
     versioned = []
+    width = FILE_LANGUAGE_WIDTH
     for i in range(3, len(lines)):
         fields = lines[i].split("\t")
         if len(fields) != len(columns):
@@ -284,10 +283,20 @@ def version_files(package, staged, folder):
         if found is None:
             continue
         fields[version_at], fields[language_at] = found
+        width = max(width, len(found[1]))
         lines[i] = "\t".join(fields)
         versioned.append(fields[0])
     if not versioned:
         return
+    # The column holds 20 characters in Windows Installer's own schema, four
+    # languages' numbers; the package's File table is made wide enough for
+    # every list, as a list cut short would leave languages out.
+    types = lines[1].split("\t")
+    if types[language_at] != "S%d" % FILE_LANGUAGE_WIDTH:
+        fail("the File table's Language column is %s, not S%d" % (types[language_at],
+                                                                   FILE_LANGUAGE_WIDTH))
+    types[language_at] = "S%d" % width
+    lines[1] = "\t".join(types)
     import_table(package, folder, "File", "\n".join(lines))
     for key in versioned:
         query = "DELETE FROM `MsiFileHash` WHERE `File_` = '%s'" % key

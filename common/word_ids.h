@@ -135,6 +135,14 @@
 // The data subfolder line where there is no product folder to choose in.
 #define WORDS_SUBFOLDER_NO_PRODUCT_FOLDER 97
 
-#define WORDS_COUNT 98
+// Each program's description in its file properties: the build writes them
+// into the version resources of every language a table is for.
+#define WORDS_DESCRIPTION_TOOL 98
+#define WORDS_DESCRIPTION_TOOL_WINDOWLESS 99
+#define WORDS_DESCRIPTION_CHECK 100
+#define WORDS_DESCRIPTION_PRUNE 101
+#define WORDS_DESCRIPTION_PRUNE_WINDOWLESS 102
+
+#define WORDS_COUNT 103
 
 #endif

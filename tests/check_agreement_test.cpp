@@ -231,7 +231,8 @@ TEST(CheckAgreement, TheCheckChangesNothingAndSaysWhatTheRunThenDoes)
         // line for each line, every one in the language's words, the JSON
         // the same bytes as in English.
         std::string json;
-        for (const char* locale : {"C.UTF-8", "ja_JP.UTF-8", "de_DE.UTF-8"}) {
+        for (const CarriedLanguage& carried : carried_languages) {
+            const char* locale = carried.locale;
             SCOPED_TRACE(locale);
             std::filesystem::remove_all(temp.path);
             make_folders(temp.path);
@@ -248,7 +249,7 @@ TEST(CheckAgreement, TheCheckChangesNothingAndSaysWhatTheRunThenDoes)
             EXPECT_EQ(translated_json.out, json);
             EXPECT_EQ(ran, 0);
             EXPECT_EQ(snapshot_tree(temp.path) != before, !c.archived.empty());
-            if (std::string(locale) != "C.UTF-8") {
+            if (carried.language != carried_languages[0].language) {
                 EXPECT_EQ(untranslated_lines(run.check.out, translated.out), "") << translated.out;
             }
         }

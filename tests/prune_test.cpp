@@ -212,11 +212,13 @@ void expect_case(const PruneCase& c)
     EXPECT_EQ(listed.status, c.status) << listed.out << listed.err;
     EXPECT_EQ(snapshot_tree(temp.path), before);
     EXPECT_EQ(named_by(listed.out, "would remove: "), c.removed) << listed.out;
-    // The same dry run in Japanese and German: the same answer in their
+    // The same dry run in every other language: the same answer in its
     // words, line for line; and with --english, the English lines.
-    for (const char* locale : {"ja_JP.UTF-8", "de_DE.UTF-8"}) {
-        SCOPED_TRACE(locale);
-        setenv("LC_ALL", locale, 1);
+    for (const CarriedLanguage& carried : carried_languages) {
+        if (carried.language == carried_languages[0].language)
+            continue;
+        SCOPED_TRACE(carried.locale);
+        setenv("LC_ALL", carried.locale, 1);
         const Outcome translated = run_entry_captured(console_prune, "archive-user-db-prune", dry);
         std::vector<const char*> in_english = dry;
         in_english.insert(in_english.begin(), "--english");

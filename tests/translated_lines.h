@@ -1,10 +1,27 @@
-// A report in another language read against the English one of the same
-// tree: a line for each line, none of them the English one.
+// The languages the programs carry a string table for, and a report in
+// another language read against the English one of the same tree: a line
+// for each line, none of them the English one.
 #ifndef TESTS_TRANSLATED_LINES_H
 #define TESTS_TRANSLATED_LINES_H
 
 #include <sstream>
 #include <string>
+
+struct CarriedLanguage {
+    unsigned short language; // Windows' number, as its table's LANGUAGE statement gives it
+    const char* code_page;   // the ANSI code page of its Windows, as iconv names it
+    const char* locale;      // an LC_ALL whose messages are in it, here and under Wine
+};
+
+// Every table of resources/words.rc, in its order, English first: a new
+// table needs its row here (and its report in the Wine words suite). The
+// tests hold the tables, the programs' reports in each language and their
+// version resources and MSI rows to this list.
+inline const CarriedLanguage carried_languages[] = {
+    {0x0409, "CP1252", "C.UTF-8"},     // English (United States)
+    {0x0411, "CP932", "ja_JP.UTF-8"},  // Japanese
+    {0x0407, "CP1252", "de_DE.UTF-8"}, // German
+};
 
 // What keeps `translated` from being `english` in another language: "" when
 // it has as many lines and each differs from the English line in its place.

@@ -14,20 +14,13 @@
 #include "check_capture.h"
 #include "common/report_output.h"
 #include "common/words.h"
+#include "translated_lines.h"
 
 namespace {
 
-// The ANSI code page of each language's Windows, as iconv names it. A new
-// table needs its row here.
-const std::map<WORD, std::string> code_page_of = {
-    {0x0409, "CP1252"}, // English (United States)
-    {0x0411, "CP932"},  // Japanese
-    {0x0407, "CP1252"}, // German
-};
-
 // Every language of which the programs carry a table: each that has the
 // first block of strings.
-std::vector<WORD> carried_languages()
+std::vector<WORD> languages_with_tables()
 {
     std::vector<WORD> languages;
     for (unsigned language = 0; language <= 0xFFFF; language++) {
@@ -91,8 +84,11 @@ bool is_text_of_lines(unsigned id)
 
 TEST(Words, EveryTableHoldsEveryStringInItsLanguagesCodePage)
 {
-    const std::vector<WORD> languages = carried_languages();
-    EXPECT_EQ(languages, (std::vector<WORD>{0x0407, 0x0409, 0x0411}));
+    std::map<WORD, std::string> code_page_of;
+    for (const CarriedLanguage& carried : carried_languages)
+        code_page_of[carried.language] = carried.code_page;
+    const std::vector<WORD> languages = languages_with_tables();
+    ASSERT_EQ(languages.size(), code_page_of.size()) << "a table without its row, or a row without";
     for (WORD language : languages) {
         SCOPED_TRACE(testing::Message() << std::hex << language);
         ASSERT_EQ(code_page_of.count(language), 1u) << "a table without its code page's row";
@@ -152,7 +148,7 @@ TEST(Words, TheLanguageIsTheUsersWhereThereIsATableForIt)
         {"de_CH.UTF-8", nullptr, nullptr, false, german}, // the primary language's table
         {"de_AT@euro", nullptr, nullptr, false, german},
         {"de_DE.UTF-8", nullptr, nullptr, true, english_words},
-        {"fr_FR.UTF-8", nullptr, nullptr, false, english_words}, // no table
+        {"it_IT.UTF-8", nullptr, nullptr, false, english_words}, // no table
         {"xx_YY.UTF-8", nullptr, nullptr, false, english_words}, // no such language
         {"C", "ja_JP.UTF-8", nullptr, false, english_words},     // LC_ALL first
         {"POSIX", nullptr, nullptr, false, english_words},
@@ -315,9 +311,10 @@ std::string usage_with_piece_of(std::size_t piece_bytes)
 // language carries, however long its words.
 TEST(Words, ALineIsRefusedOrWrittenAlikeInEveryLanguage)
 {
-    for (const char* locale : {"C.UTF-8", "ja_JP.UTF-8", "de_DE.UTF-8"}) {
-        SCOPED_TRACE(locale);
-        setenv("LC_ALL", locale, 1);
+    for (const CarriedLanguage& carried : carried_languages) {
+        SCOPED_TRACE(carried.locale);
+        setenv("LC_ALL", carried.locale, 1);
+        EXPECT_EQ(chosen_words(false), carried.language);
         EXPECT_NE(usage_with_piece_of(511), "refused");
         EXPECT_EQ(usage_with_piece_of(512), "refused");
     }

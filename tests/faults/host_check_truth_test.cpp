@@ -83,7 +83,7 @@ class CheckTruth : public HostFaults {
     // leaves it: the check changes nothing, says `status`, and the run
     // renames the database exactly when that is 0. Before the run, the
     // check's JSON report of the same tree is taken for the case `what`,
-    // and its report in Japanese and German, with the same status and a
+    // and its report in every other language, with the same status and a
     // line for each English line, none of them English.
     void expect_agreement(const std::string& what, const std::function<void()>& arrange, int status,
                           const std::string& verdict_holds, const std::string& setup,
@@ -93,7 +93,10 @@ class CheckTruth : public HostFaults {
             const Outcome text = run(check_tool, {}, "alice", setup);
             add_json_case(reports, what, json_of_check, text,
                           run(check_tool, {}, "alice", setup, {"--json"}));
-            for (const std::string locale : {"ja_JP.UTF-8", "de_DE.UTF-8"}) {
+            for (const CarriedLanguage& carried : carried_languages) {
+                if (carried.language == carried_languages[0].language)
+                    continue;
+                const std::string locale = carried.locale;
                 const Outcome translated =
                     run(check_tool, {}, "alice", "export LC_ALL=" + locale + " && " + setup);
                 EXPECT_EQ(translated.status, text.status) << locale;

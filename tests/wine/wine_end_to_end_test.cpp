@@ -1,6 +1,12 @@
 // The shipped Windows executable, run under Wine in a throwaway prefix.
 // Each case plants folders and files, runs the tool and checks every planted
 // tree afterwards: which names exist and that every file keeps its bytes.
+#include <cstdio>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "translated_lines.h"
 #include "wine_deployment.h"
 
 namespace {
@@ -258,23 +264,41 @@ TEST_F(WineEndToEnd, EachProgramCarriesItsVersionAndOneManifest)
             text += c == '\r' ? "" : std::string(1, c);
         inspected.out = text;
         const std::string name = program.file_name.substr(0, program.file_name.size() - 4);
+        // Every language of the string tables: in their order in the version
+        // resource's translations, and as the tables' languages in number
+        // order, which only the check and the prune carry.
+        std::string translations;
+        std::vector<std::string> descriptions = {""};
+        std::set<std::string> table_languages;
+        for (const CarriedLanguage& carried : carried_languages) {
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "%04x", carried.language);
+            translations += (translations.empty() ? "" : " ") + std::string(hex);
+            descriptions.push_back("." + std::string(hex));
+            table_languages.insert(hex);
+        }
+        std::string tables;
+        for (const std::string& language : table_languages)
+            tables += (tables.empty() ? "" : " ") + language;
         const std::vector<std::string> expected = {
             "FileVersion=" ARCHIVE_VERSION, "ProductVersion=" ARCHIVE_VERSION,
             "ProductName=archive-user-db", "InternalName=" + name,
             "OriginalFilename=" + program.file_name,
             "LegalCopyright=Copyright (c) 2026 the archive-user-db authors", "manifests=1",
-            "asInvoker=1", "activeCodePage=0",
-            // English (United States), Japanese, German.
-            "Translation=0409 0411 0407",
+            "asInvoker=1", "activeCodePage=0", "Translation=" + translations,
             // Only the check and the prune have words to write.
-            std::string("string tables=") + (program.words ? "0407 0409 0411" : "")};
+            "string tables=" + (program.words ? tables : "")};
         for (const std::string& line : expected)
             EXPECT_NE(inspected.out.find(line + "\n"), std::string::npos) << line << "\n"
                                                                           << inspected.out;
-        for (const char* language : {"", ".0409", ".0411", ".0407"})
-            EXPECT_NE(inspected.out.find(std::string("FileDescription") + language + "="),
-                      std::string::npos)
+        for (const std::string& language : descriptions) {
+            const std::size_t at = inspected.out.find("FileDescription" + language + "=");
+            EXPECT_NE(at, std::string::npos) << language;
+            // Not empty: the description the language's table gives.
+            const std::size_t value = at + language.size() + 16;
+            EXPECT_FALSE(at == std::string::npos || inspected.out.compare(value, 1, "\n") == 0)
                 << language;
+        }
     }
 }
 

@@ -8,7 +8,9 @@
 // file-versioning rules and a managed install read.
 #include <cstdio>
 #include <map>
+#include <string>
 
+#include "translated_lines.h"
 #include "wine_deployment.h"
 
 namespace {
@@ -602,6 +604,9 @@ TEST_F(WineMsi, DescribesItsProgramsAsVersionedFilesAndListsItsSecureProperties)
 {
     std::map<std::string, std::string> described, hashed;
     std::string secure;
+    std::string languages;
+    for (const CarriedLanguage& carried : carried_languages)
+        languages += (languages.empty() ? "" : ",") + std::to_string(carried.language);
     for (const std::string& line :
          lines_of(spawn_command({"msiinfo", "export", msi, "File"}).out)) {
         std::vector<std::string> fields;
@@ -625,9 +630,9 @@ TEST_F(WineMsi, DescribesItsProgramsAsVersionedFilesAndListsItsSecureProperties)
         SCOPED_TRACE(name);
         const std::string file = name;
         const bool program = file.compare(file.size() - 4, 4, ".exe") == 0;
-        // The programs' version resource lists US English, Japanese and
-        // German, in that order.
-        EXPECT_EQ(described[file], program ? ARCHIVE_VERSION ".0 1033,1041,1031" : " ");
+        // The programs' version resource lists every language of the
+        // string tables, in their order.
+        EXPECT_EQ(described[file], program ? ARCHIVE_VERSION ".0 " + languages : " ");
         std::string key = file;
         for (char& c : key)
             c = c == '-' ? '_' : c;
