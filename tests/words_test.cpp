@@ -242,7 +242,7 @@ TEST(Words, TheLanguageIsTheFirstPreferredOneTheProgramCarries)
         {nullptr, nullptr, "ja_JP.UTF-8", "C.UTF-8", {0x0411}}, // then LC_MESSAGES
         {"ja", nullptr, "de_DE.UTF-8", nullptr, {0x0411}},
     };
-    const std::vector<WORD> carried = carried_languages();
+    const std::vector<WORD> carried = languages_with_tables();
     for (const PreferenceCase& c : cases) {
         SCOPED_TRACE(testing::Message()
                      << (c.language ? c.language : "-") << " " << (c.lc_all ? c.lc_all : "-") << " "
