@@ -19,29 +19,34 @@ void read_local_stamp(LocalStamp& stamp)
     stamp.minute = now.wMinute;
 }
 
+// Where an identity answer stops the plan: nowhere for an exact one.
+static PlanOutcome identity_stop(IdentityOutcome answer, PlanOutcome unavailable,
+                                 PlanOutcome inexact)
+{
+    switch (answer) {
+    case identity_exact:
+        return plan_ready;
+    case identity_unavailable:
+        break;
+    case identity_inexact:
+        return inexact;
+    }
+    return unavailable;
+}
+
 static PlanOutcome plan_identity(ArchivePlan& plan)
 {
-    switch (query_profiles_directory(plan.profiles_directory)) {
-    case identity_exact:
-        break;
-    case identity_unavailable:
-        return plan_profiles_directory_unavailable;
-    case identity_inexact:
-        return plan_profiles_directory_inexact;
-    }
-    switch (query_user_name(plan.user_name)) {
-    case identity_exact:
-        break;
-    case identity_unavailable:
-        return plan_user_name_unavailable;
-    case identity_inexact:
-        return plan_user_name_inexact;
-    }
+    PlanOutcome stop =
+        identity_stop(query_profiles_directory(plan.profiles_directory),
+                      plan_profiles_directory_unavailable, plan_profiles_directory_inexact);
+    if (stop == plan_ready)
+        stop = identity_stop(query_user_name(plan.user_name), plan_user_name_unavailable,
+                             plan_user_name_inexact);
     // A name ending in a dot, or holding a separator, is another account's
     // folder to Windows: "alice." is "alice", ".." the profiles' parent.
-    if (!is_addressable_name(plan.user_name.text))
-        return plan_user_name_unaddressable;
-    return plan_ready;
+    if (stop == plan_ready && !is_addressable_name(plan.user_name.text))
+        stop = plan_user_name_unaddressable;
+    return stop;
 }
 
 // The product folder is usable only if it can be listed: its search pattern

@@ -29,16 +29,6 @@ bool to_wide_exactly(const char* ansi, WCHAR* wide, int room)
            names_are_equal(back, ansi);
 }
 
-static bool is_high_surrogate(WCHAR unit)
-{
-    return unit >= 0xD800 && unit <= 0xDBFF;
-}
-
-static bool is_low_surrogate(WCHAR unit)
-{
-    return unit >= 0xDC00 && unit <= 0xDFFF;
-}
-
 bool to_ansi_marked(const WCHAR* wide, char* narrow, std::size_t room)
 {
     static const char digits[] = "0123456789abcdef";
@@ -47,7 +37,7 @@ bool to_ansi_marked(const WCHAR* wide, char* narrow, std::size_t room)
     std::size_t length = 0;
     std::size_t at = 0;
     while (wide[at] != 0) {
-        const int units = is_high_surrogate(wide[at]) && is_low_surrogate(wide[at + 1]) ? 2 : 1;
+        const int units = IS_HIGH_SURROGATE(wide[at]) && IS_LOW_SURROGATE(wide[at + 1]) ? 2 : 1;
         // A character is at most four bytes in any code page, an escape six a unit.
         char character[12];
         int size = convert_exactly(CP_ACP, wide + at, units, character, 4);

@@ -19,43 +19,51 @@ static bool has_room(const JsonObject& object, std::size_t size, std::size_t kee
     return !object.overflowed && object.length + size + keep + object.depth <= json_object_room;
 }
 
-// The bytes a text value takes in the object, quotes included, written into
-// `out` when it is given: a value is measured first (`out` null), so that it
-// goes into the object whole or not at all.
-static std::size_t escaped_text(const char* value, char* out)
+// A text value's bytes, written into `out` when it is given and counted in
+// `size` always: a value is measured first (`out` null), so that it goes
+// into the object whole or not at all.
+static void put_byte(char* out, std::size_t& size, char value)
+{
+    if (out != nullptr)
+        out[size] = value;
+    size++;
+}
+
+// One UTF-16 unit: printable ASCII as itself, `"` and `\` escaped, any
+// other as JSON's "\u" escape.
+static void put_unit(char* out, std::size_t& size, unsigned unit)
 {
     static const char digits[] = "0123456789abcdef";
+    if (unit >= 0x20 && unit < 0x7F) {
+        if (unit == '"' || unit == '\\')
+            put_byte(out, size, '\\');
+        put_byte(out, size, static_cast<char>(unit));
+        return;
+    }
+    put_byte(out, size, '\\');
+    put_byte(out, size, 'u');
+    for (int shift = 12; shift >= 0; shift -= 4)
+        put_byte(out, size, digits[(unit >> shift) & 0xF]);
+}
+
+// The bytes a text value takes in the object, quotes included. A byte that
+// is no character of the code page is a lone low surrogate, 0xDC00 and the
+// byte, which no character is.
+static std::size_t escaped_text(const char* value, char* out)
+{
     const std::size_t length = std::strlen(value);
     std::size_t size = 0;
-    const auto put = [&](char c) {
-        if (out != nullptr)
-            out[size] = c;
-        size++;
-    };
-    const auto put_unit = [&](unsigned unit) {
-        put('\\');
-        put('u');
-        for (int shift = 12; shift >= 0; shift -= 4)
-            put(digits[(unit >> shift) & 0xF]);
-    };
-    put('"');
+    put_byte(out, size, '"');
     std::size_t at = 0;
     while (at < length) {
         const ShownCharacter next = next_character(value, length, at);
-        if (next.count == 0) {
-            put_unit(0xDC00u | static_cast<unsigned char>(value[at]));
-        } else if (next.count == 1 && next.units[0] >= 0x20 && next.units[0] < 0x7F) {
-            const char plain = static_cast<char>(next.units[0]);
-            if (plain == '"' || plain == '\\')
-                put('\\');
-            put(plain);
-        } else {
-            for (int i = 0; i < next.count; i++)
-                put_unit(next.units[i]);
-        }
+        if (next.count == 0)
+            put_unit(out, size, 0xDC00u | static_cast<unsigned char>(value[at]));
+        for (int i = 0; i < next.count; i++)
+            put_unit(out, size, next.units[i]);
         at += next.size;
     }
-    put('"');
+    put_byte(out, size, '"');
     return size;
 }
 
@@ -63,28 +71,11 @@ static std::size_t escaped_text(const char* value, char* out)
 // surrogate pair, which JSON's "\u" escapes give as they are.
 static std::size_t escaped_wide_text(const WCHAR* value, char* out)
 {
-    static const char digits[] = "0123456789abcdef";
     std::size_t size = 0;
-    const auto put = [&](char c) {
-        if (out != nullptr)
-            out[size] = c;
-        size++;
-    };
-    put('"');
-    for (const WCHAR* next = value; *next != 0; next++) {
-        const unsigned unit = *next;
-        if (unit >= 0x20 && unit < 0x7F) {
-            if (unit == '"' || unit == '\\')
-                put('\\');
-            put(static_cast<char>(unit));
-            continue;
-        }
-        put('\\');
-        put('u');
-        for (int shift = 12; shift >= 0; shift -= 4)
-            put(digits[(unit >> shift) & 0xF]);
-    }
-    put('"');
+    put_byte(out, size, '"');
+    for (const WCHAR* next = value; *next != 0; next++)
+        put_unit(out, size, *next);
+    put_byte(out, size, '"');
     return size;
 }
 

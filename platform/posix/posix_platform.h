@@ -126,6 +126,10 @@ int CompareStringOrdinal(const WCHAR* first, int first_length, const WCHAR* seco
 #define WC_NO_BEST_FIT_CHARS 0x400u
 #define WC_ERR_INVALID_CHARS 0x80u
 #define MB_ERR_INVALID_CHARS 0x8u
+// The halves of a UTF-16 surrogate pair, under the names winnls.h gives
+// their tests.
+#define IS_HIGH_SURROGATE(unit) ((unit) >= 0xD800 && (unit) <= 0xDBFF)
+#define IS_LOW_SURROGATE(unit) ((unit) >= 0xDC00 && (unit) <= 0xDFFF)
 #define ERROR_INVALID_FLAGS 1004u
 #define ERROR_NO_UNICODE_TRANSLATION 1113u
 DWORD GetACP();

@@ -65,23 +65,13 @@ static int utf8_of(unsigned long character, char* bytes)
     return 4;
 }
 
-static bool is_high_surrogate(WCHAR unit)
-{
-    return unit >= 0xD800 && unit <= 0xDBFF;
-}
-
-static bool is_low_surrogate(WCHAR unit)
-{
-    return unit >= 0xDC00 && unit <= 0xDFFF;
-}
-
 // The character that starts at `wide[at]` and how many units it takes: a
 // surrogate pair is one character, a lone surrogate stays itself (and
 // converts to no UTF-8).
 static unsigned long character_at(const WCHAR* wide, int length, int at, int& units)
 {
     units = 1;
-    if (!is_high_surrogate(wide[at]) || at + 1 >= length || !is_low_surrogate(wide[at + 1]))
+    if (!IS_HIGH_SURROGATE(wide[at]) || at + 1 >= length || !IS_LOW_SURROGATE(wide[at + 1]))
         return wide[at];
     units = 2;
     return 0x10000 + ((static_cast<unsigned long>(wide[at]) - 0xD800) << 10) +
