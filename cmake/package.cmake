@@ -51,15 +51,15 @@ set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY ON)
 set(CPACK_PACKAGE_DIRECTORY ${CMAKE_BINARY_DIR}/package)
 include(CPack)
 
-# The MSI also carries, never installed, the DLL of its check of the
-# prune's values (msi/check_prune_values.cpp).
+# The MSI also carries, never installed, the DLL of its checks of what it
+# is given: the prune's values and the install folder (msi/).
 set(ARCHIVE_MSI_FILES ${CMAKE_BINARY_DIR}/msi-files)
 set(ARCHIVE_MSI_BINARIES ${CMAKE_BINARY_DIR}/msi-binaries)
 add_custom_target(msi
     COMMAND ${CMAKE_COMMAND} -E rm -rf ${ARCHIVE_MSI_FILES} ${ARCHIVE_MSI_BINARIES}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/package ${ARCHIVE_MSI_BINARIES}
     COMMAND ${CMAKE_COMMAND} --install ${CMAKE_BINARY_DIR} --prefix ${ARCHIVE_MSI_FILES}
-    COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:check_prune_values> ${ARCHIVE_MSI_BINARIES}
+    COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:install_checks> ${ARCHIVE_MSI_BINARIES}
     COMMAND ${CMAKE_COMMAND} -E env SOURCE_DATE_EPOCH=${ARCHIVE_SOURCE_DATE_EPOCH}
             /usr/bin/python3 ${CMAKE_SOURCE_DIR}/cmake/msi.py
             ${CMAKE_SOURCE_DIR}/resources/archive-user-db.wxs ${ARCHIVE_MSI_FILES}
@@ -69,7 +69,7 @@ add_custom_target(msi
     COMMENT "Building ${ARCHIVE_PACKAGE_NAME}.msi"
     VERBATIM)
 add_dependencies(msi archive-user-db archive-user-dbw archive-user-db-check archive-user-db-prune
-                 archive-user-db-prunew check_prune_values)
+                 archive-user-db-prunew install_checks)
 
 # The debug data split off each program (see add_windows_program), under the
 # programs' own folder name: unpacked over the zip, each lies beside its

@@ -1,16 +1,19 @@
-// The MSI's check of the prune's values: a custom action in a DLL that the
-// package carries in its Binary table and never installs. Windows
+// The MSI's check of the prune's values: a custom action in the DLL that
+// the package carries in its Binary table and never installs. Windows
 // Installer's conditions cannot check them: they have no test of length or
 // of each character, and read a property as a number only within 32 bits
 // (under Wine "4294967299" passes as 3). The package asks the prune's own
 // option reader instead, so it refuses exactly what the program at logon
-// would refuse. This only sets KEEP_ARCHIVES_REFUSED or
-// MAX_AGE_DAYS_REFUSED; the package's launch conditions, after it, word the
-// refusal and stop the install before anything changes.
+// would refuse. This sets KEEP_ARCHIVES_REFUSED or MAX_AGE_DAYS_REFUSED and
+// writes why to the installer's log; the package's launch conditions, after
+// it, word the refusal and stop the install before anything changes.
 #include <windows.h>
 
 #include <msiquery.h>
 
+#include <cstdio>
+
+#include "msi/install_log.h"
 #include "prune/prune_options.h"
 
 namespace {
@@ -21,10 +24,11 @@ constexpr DWORD value_capacity = 64;
 
 enum ValueRead { value_absent, value_present, value_too_long, value_unreadable };
 
-ValueRead read_value(MSIHANDLE install, const char* name, char (&value)[value_capacity])
+ValueRead read_value(MSIHANDLE install, const char* name, char (&value)[value_capacity],
+                     UINT& status)
 {
     DWORD length = value_capacity;
-    const UINT status = MsiGetPropertyA(install, name, value, &length);
+    status = MsiGetPropertyA(install, name, value, &length);
     if (status == ERROR_MORE_DATA)
         return value_too_long;
     if (status != ERROR_SUCCESS)
@@ -45,26 +49,62 @@ bool max_age_accepted(const char* value)
     return read_prune_options(5, argv).request == prune_request_run;
 }
 
-// Reads one value and, when the prune would refuse it, sets `refused` to 1.
-// False when the value could not be read or the refusal not recorded.
-bool check_value(MSIHANDLE install, const char* name, bool (*accepted)(const char*),
-                 const char* refused)
+struct CheckedValue {
+    const char* name;
+    bool (*accepted)(const char*);
+    const char* refused; // the property set to 1 when the prune would refuse the value
+    const char* takes;   // what the prune takes, for the log
+};
+
+const CheckedValue keep_archives = {
+    "KEEP_ARCHIVES", keep_accepted, "KEEP_ARCHIVES_REFUSED",
+    "a whole number from 1 to 9999, digits only (the archives kept in each folder)"};
+const CheckedValue max_age_days = {"MAX_AGE_DAYS", max_age_accepted, "MAX_AGE_DAYS_REFUSED",
+                                   "a whole number from 1 to 36500, digits only (days)"};
+
+// Reads one value and, when the prune would refuse it, sets its refused
+// property to 1 and logs why. False when the value could not be read or the
+// refusal not recorded.
+bool check_value(MSIHANDLE install, const CheckedValue& checked)
 {
     char value[value_capacity];
-    const ValueRead read = read_value(install, name, value);
-    if (read == value_unreadable)
-        return false;
-    if (read == value_absent || (read == value_present && accepted(value)))
+    UINT status = ERROR_SUCCESS;
+    const ValueRead read = read_value(install, checked.name, value, status);
+    char reason[install_log_capacity];
+    int written = 0;
+    switch (read) {
+    case value_absent:
         return true;
-    return MsiSetPropertyA(install, refused, "1") == ERROR_SUCCESS;
+    case value_present:
+        if (checked.accepted(value))
+            return true;
+        written = std::snprintf(reason, sizeof reason,
+                                "CheckPruneValues: %s=\"%s\" refused: the prune takes %s.",
+                                checked.name, value, checked.takes);
+        break;
+    case value_too_long:
+        written = std::snprintf(
+            reason, sizeof reason,
+            "CheckPruneValues: %s refused: longer than %lu characters; the prune takes %s.",
+            checked.name, static_cast<unsigned long>(value_capacity - 1), checked.takes);
+        break;
+    case value_unreadable:
+        written = std::snprintf(reason, sizeof reason,
+                                "CheckPruneValues: %s could not be read (status %u).", checked.name,
+                                status);
+        write_install_log(install, INSTALLMESSAGE_INFO, written, reason);
+        return false;
+    }
+    write_install_log(install, INSTALLMESSAGE_INFO, written, reason);
+    return MsiSetPropertyA(install, checked.refused, "1") == ERROR_SUCCESS;
 }
 
 } // namespace
 
 extern "C" __declspec(dllexport) UINT __stdcall CheckPruneValues(MSIHANDLE install)
 {
-    if (!check_value(install, "KEEP_ARCHIVES", keep_accepted, "KEEP_ARCHIVES_REFUSED") ||
-        !check_value(install, "MAX_AGE_DAYS", max_age_accepted, "MAX_AGE_DAYS_REFUSED"))
-        return ERROR_INSTALL_FAILURE;
-    return ERROR_SUCCESS;
+    // Each value checked, and logged, whatever the one before it gave.
+    const bool keep_checked = check_value(install, keep_archives);
+    const bool max_age_checked = check_value(install, max_age_days);
+    return keep_checked && max_age_checked ? ERROR_SUCCESS : ERROR_INSTALL_FAILURE;
 }

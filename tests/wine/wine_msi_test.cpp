@@ -134,15 +134,16 @@ class WineMsi : public WineEndToEnd {
     }
 
     // Each entry of Programs and Features for the product, as
-    // "name, maker, version, install location".
+    // "name, maker, version, install location, read-me".
     static std::vector<std::string> product_entries()
     {
         std::vector<std::string> entries;
-        std::string name, maker, version, location, data;
+        std::string name, maker, version, location, readme, data;
         auto close = [&]() {
             if (name == "archive-user-db")
-                entries.push_back(name + ", " + maker + ", " + version + ", " + location);
-            name = maker = version = location = "";
+                entries.push_back(name + ", " + maker + ", " + version + ", " + location + ", " +
+                                  readme);
+            name = maker = version = location = readme = "";
         };
         Outcome listed = run_started_under_wine({"reg", "query", uninstall_key, "/s"}, "root");
         for (const std::string& line : lines_of(listed.out)) {
@@ -156,6 +157,8 @@ class WineMsi : public WineEndToEnd {
                 version = data;
             else if (registry_value(line, "InstallLocation", data))
                 location = data;
+            else if (registry_value(line, "ReadMe", data))
+                readme = data;
         }
         close();
         return entries;
@@ -173,7 +176,8 @@ class WineMsi : public WineEndToEnd {
 
     static std::vector<std::string> entry_of(const std::string& version, const std::string& folder)
     {
-        return {"archive-user-db, " ARCHIVE_MAKER ", " + version + ", " + folder};
+        return {"archive-user-db, " ARCHIVE_MAKER ", " + version + ", " + folder + ", " + folder +
+                "README.txt"};
     }
 
     static void expect_installed(const std::string& folder, const std::string& expected_from)
@@ -345,14 +349,18 @@ TEST_F(WineMsi, MovesBetweenTwoBuildsOfOneVersionAsTheReadMeSays)
 
 // PruneAtLogon is off unless KEEP_ARCHIVES is given; its Run value names
 // the windowless prune with exactly the values given; a value the prune
-// would refuse fails the install with nothing installed.
+// would refuse fails the install with nothing installed, and the log of
+// the install (/l*v) says which value and why.
 TEST_F(WineMsi, PruneAtLogonIsOffUnlessAskedAndRefusesWhatThePruneWould)
 {
     const std::string prunew = "\"" + default_folder + "archive-user-db-prunew.exe\"";
     struct PruneCase {
         std::vector<std::string> properties;
         std::string prune_entry; // empty: none; "refused": the install fails
+        std::string logged = ""; // a refusal's reason in the log; empty: a launch condition's
     };
+    const std::string keep_takes = " refused: the prune takes a whole number from 1 to 9999";
+    const std::string age_takes = " refused: the prune takes a whole number from 1 to 36500";
     const PruneCase cases[] = {
         {{}, ""},
         {{"KEEP_ARCHIVES=30", "MAX_AGE_DAYS=90"}, prunew + " --keep 30 --max-age 90"},
@@ -360,23 +368,34 @@ TEST_F(WineMsi, PruneAtLogonIsOffUnlessAskedAndRefusesWhatThePruneWould)
         {{"ADDLOCAL=Programs", "KEEP_ARCHIVES=30"}, ""},
         {{"ADDLOCAL=Programs,RunAtLogon,PruneAtLogon", "KEEP_ARCHIVES=9999"},
          prunew + " --keep 9999"},
-        {{"KEEP_ARCHIVES=abc"}, "refused"},
-        {{"KEEP_ARCHIVES=0"}, "refused"},
-        {{"KEEP_ARCHIVES=10000"}, "refused"},
-        {{"KEEP_ARCHIVES=+3"}, "refused"},
-        {{"KEEP_ARCHIVES=3 "}, "refused"},
-        {{"KEEP_ARCHIVES=3x"}, "refused"},
+        {{"KEEP_ARCHIVES=abc"}, "refused", "KEEP_ARCHIVES=\"abc\"" + keep_takes},
+        {{"KEEP_ARCHIVES=0"}, "refused", "KEEP_ARCHIVES=\"0\"" + keep_takes},
+        {{"KEEP_ARCHIVES=10000"}, "refused", "KEEP_ARCHIVES=\"10000\"" + keep_takes},
+        {{"KEEP_ARCHIVES=+3"}, "refused", "KEEP_ARCHIVES=\"+3\"" + keep_takes},
+        {{"KEEP_ARCHIVES=3 "}, "refused", "KEEP_ARCHIVES=\"3 \"" + keep_takes},
+        {{"KEEP_ARCHIVES=3x"}, "refused", "KEEP_ARCHIVES=\"3x\"" + keep_takes},
+        {{"KEEP_ARCHIVES=" + std::string(64, '9')},
+         "refused",
+         "KEEP_ARCHIVES refused: longer than 63 characters; the prune takes a whole number"},
         {{"MAX_AGE_DAYS=90"}, "refused"},
-        {{"KEEP_ARCHIVES=30", "MAX_AGE_DAYS=0"}, "refused"},
-        {{"KEEP_ARCHIVES=30", "MAX_AGE_DAYS=36501"}, "refused"},
-        {{"KEEP_ARCHIVES=30", "MAX_AGE_DAYS=9O"}, "refused"},
+        {{"KEEP_ARCHIVES=30", "MAX_AGE_DAYS=0"}, "refused", "MAX_AGE_DAYS=\"0\"" + age_takes},
+        {{"KEEP_ARCHIVES=30", "MAX_AGE_DAYS=36501"},
+         "refused",
+         "MAX_AGE_DAYS=\"36501\"" + age_takes},
+        {{"KEEP_ARCHIVES=30", "MAX_AGE_DAYS=9O"}, "refused", "MAX_AGE_DAYS=\"9O\"" + age_takes},
         // Past 2^32 a condition's comparison reads them as 3 and 90.
-        {{"KEEP_ARCHIVES=4294967299"}, "refused"},
-        {{"KEEP_ARCHIVES=18446744073709551619"}, "refused"},
-        {{"KEEP_ARCHIVES=30", "MAX_AGE_DAYS=4294967386"}, "refused"},
+        {{"KEEP_ARCHIVES=4294967299"}, "refused", "KEEP_ARCHIVES=\"4294967299\"" + keep_takes},
+        {{"KEEP_ARCHIVES=18446744073709551619"},
+         "refused",
+         "KEEP_ARCHIVES=\"18446744073709551619\"" + keep_takes},
+        {{"KEEP_ARCHIVES=30", "MAX_AGE_DAYS=4294967386"},
+         "refused",
+         "MAX_AGE_DAYS=\"4294967386\"" + age_takes},
         // The feature without its value: a Run value with no arguments.
         {{"ADDLOCAL=ALL"}, "refused"},
     };
+    TempFolder temp;
+    const std::string log = temp.path + "/install.log";
     for (const PruneCase& c : cases) {
         std::string shown;
         for (const std::string& property : c.properties)
@@ -384,17 +403,75 @@ TEST_F(WineMsi, PruneAtLogonIsOffUnlessAskedAndRefusesWhatThePruneWould)
         SCOPED_TRACE(shown);
         std::vector<std::string> arguments = {"/i", z_drive_path_of(msi)};
         arguments.insert(arguments.end(), c.properties.begin(), c.properties.end());
+        if (c.prune_entry == "refused") {
+            std::remove(log.c_str());
+            arguments.insert(arguments.end(), {"/l*v", z_drive_path_of(log)});
+        }
         Outcome installed = msiexec(arguments);
         if (c.prune_entry == "refused") {
             // 1603, which Wine's msiexec returns modulo 256.
             EXPECT_EQ(installed.status, 1603 % 256) << installed.out << installed.err;
             expect_nothing_left(default_folder);
+            // A refusal of the launch conditions alone blames no value.
+            const std::string logged = read_file(log);
+            const std::size_t reason = logged.find("\nCheckPruneValues: " + c.logged);
+            EXPECT_EQ(reason != std::string::npos, !c.logged.empty())
+                << "the log does not say why, or blames a value:\n"
+                << logged.substr(0, 4000);
             continue;
         }
         ASSERT_EQ(installed.status, 0) << installed.out << installed.err;
         EXPECT_EQ(run_entry("archive-user-db-prune"), c.prune_entry);
         EXPECT_EQ(msiexec({"/x", z_drive_path_of(msi)}).status, 0);
         expect_nothing_left(default_folder);
+    }
+}
+
+// A Run value longer than 260 characters is never started: a folder whose
+// longest logon entry would be longer is refused, with the reason in the
+// log, and nothing installed; one at the limit installs. The longest entry
+// is the prune's with its longest arguments, 56 characters beside the
+// folder, or with longer ones given (leading zeros, which the prune takes).
+TEST_F(WineMsi, RefusesAFolderWhoseLogonEntriesWouldBeTooLongToRun)
+{
+    struct FolderCase {
+        std::size_t length; // of INSTALLDIR, "C:\\" and the closing separator included
+        std::vector<std::string> properties;
+        bool installs;
+    };
+    const FolderCase cases[] = {
+        {204, {"KEEP_ARCHIVES=9999", "MAX_AGE_DAYS=36500"}, true},
+        {205, {}, false},
+        {204, {"KEEP_ARCHIVES=" + std::string(30, '0') + "3"}, false},
+        {193, {"KEEP_ARCHIVES=" + std::string(30, '0') + "3"}, true},
+    };
+    TempFolder temp;
+    const std::string log = temp.path + "/install.log";
+    for (const FolderCase& c : cases) {
+        const std::string folder = "C:\\" + std::string(c.length - 4, 'a') + "\\";
+        SCOPED_TRACE(std::to_string(c.length) + " characters, " +
+                     std::to_string(c.properties.size()) + " properties");
+        std::remove(log.c_str());
+        std::vector<std::string> arguments = {"/i", z_drive_path_of(msi), "INSTALLDIR=" + folder,
+                                              "/l*v", z_drive_path_of(log)};
+        arguments.insert(arguments.end(), c.properties.begin(), c.properties.end());
+        Outcome installed = msiexec(arguments);
+        const std::string logged = read_file(log);
+        if (!c.installs) {
+            EXPECT_EQ(installed.status, 1603 % 256) << installed.out << installed.err;
+            EXPECT_NE(logged.find("\nCheckRunCommandLines: INSTALLDIR refused: the longest logon "
+                                  "entry it makes"),
+                      std::string::npos)
+                << logged.substr(0, 4000);
+            expect_nothing_left(folder);
+            continue;
+        }
+        ASSERT_EQ(installed.status, 0) << installed.out << installed.err;
+        const std::string prune_entry = run_entry("archive-user-db-prune");
+        EXPECT_EQ(prune_entry.size(), 260U) << prune_entry;
+        EXPECT_EQ(run_entry(), "\"" + folder + "archive-user-dbw.exe\"");
+        EXPECT_EQ(msiexec({"/x", z_drive_path_of(msi)}).status, 0);
+        expect_nothing_left(folder);
     }
 }
 
@@ -514,6 +591,7 @@ TEST_F(WineMsi, ChangesOnAnInstalledMachineDoWhatTheySayAndLastAcrossAnUpgrade)
          {"REINSTALL=PruneAtLogon", "KEEP_ARCHIVES=20", "MAX_AGE_DAYS=36500"},
          "--keep 20 --max-age 36500"},
         {"turned off", keep_30_90, {"REMOVE=PruneAtLogon"}, ""},
+        {"the tool's logon entry turned off", {}, {"REMOVE=RunAtLogon"}, "", default_folder, false},
         {"the feature without a value", {}, {"ADDLOCAL=PruneAtLogon"}, refused},
         {"a word", keep_30_90, {"KEEP_ARCHIVES=abc"}, refused},
         {"none kept", keep_30_90, {"KEEP_ARCHIVES=0"}, refused},
@@ -561,6 +639,7 @@ TEST_F(WineMsi, ChangesOnAnInstalledMachineDoWhatTheySayAndLastAcrossAnUpgrade)
             // 1603, which Wine's msiexec returns modulo 256.
             EXPECT_EQ(acted.status, 1603 % 256) << acted.out << acted.err;
             EXPECT_EQ(registry_state(), state_installed) << "a refused change changed the registry";
+            EXPECT_EQ(product_entries(), entry_of(ARCHIVE_VERSION, c.folder));
             expect_installed(programs, from_zip);
             continue;
         }
@@ -578,6 +657,9 @@ TEST_F(WineMsi, ChangesOnAnInstalledMachineDoWhatTheySayAndLastAcrossAnUpgrade)
             EXPECT_EQ(run_entry(), tool_entry);
         };
         expect_entries();
+        // Programs and Features' entry whole after the change: the folder
+        // and the read-me too.
+        EXPECT_EQ(product_entries(), entry_of(ARCHIVE_VERSION, c.folder));
         expect_installed(programs, from_zip);
         Outcome upgraded = msiexec({"/i", z_drive_path_of(next_msi)});
         ASSERT_EQ(upgraded.status, 0) << upgraded.out << upgraded.err;
