@@ -16,3 +16,10 @@ install_missing() {
     apt-get update
     DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${missing[@]}"
 }
+# Every package the builds, the tests and the release need (Debian 12's).
+project_packages=(
+    cmake make g++ libgtest-dev libbenchmark-dev
+    g++-mingw-w64-x86-64-win32 binutils-mingw-w64-x86-64 wine64
+    clang-tidy cppcheck clang-format strace clang libclang-rt-14-dev strip-nondeterminism
+    e2fsprogs bsdutils git wixl msitools python3-olefile python3-pefile osslsigncode openssl locales
+)
