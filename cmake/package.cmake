@@ -71,6 +71,25 @@ add_custom_target(msi
 add_dependencies(msi archive-user-db archive-user-dbw archive-user-db-check archive-user-db-prune
                  archive-user-db-prunew install_checks)
 
+# For the MSI suite's changes on an installed machine, which last across an
+# upgrade of the same package: the same files as one patch version up,
+# with that version's product code. Never released; the suite's upgrades
+# from an older build install the parent commit's real MSI
+# (tests/wine/build_parent.cmake).
+string(UUID archive_next_product_code NAMESPACE ${ARCHIVE_UPGRADE_CODE} NAME ${ARCHIVE_NEXT_VERSION}
+       TYPE SHA1 UPPER)
+add_custom_target(msi_next
+    COMMAND ${CMAKE_COMMAND} -E env SOURCE_DATE_EPOCH=${ARCHIVE_SOURCE_DATE_EPOCH}
+            /usr/bin/python3 ${CMAKE_SOURCE_DIR}/cmake/msi.py
+            ${CMAKE_SOURCE_DIR}/resources/archive-user-db.wxs ${ARCHIVE_MSI_FILES}
+            ${ARCHIVE_MSI_BINARIES}
+            ${CMAKE_BINARY_DIR}/package/${ARCHIVE_PRODUCT}-${ARCHIVE_NEXT_VERSION}-win64.msi
+            Product=${ARCHIVE_PRODUCT} Version=${ARCHIVE_NEXT_VERSION} Maker=${ARCHIVE_MAKER}
+            ProductCode={${archive_next_product_code}} UpgradeCode={${ARCHIVE_UPGRADE_CODE}}
+    COMMENT "Building ${ARCHIVE_PRODUCT}-${ARCHIVE_NEXT_VERSION}-win64.msi, for the tests"
+    VERBATIM)
+add_dependencies(msi_next msi)
+
 # The debug data split off each program (see add_windows_program), under the
 # programs' own folder name: unpacked over the zip, each lies beside its
 # program, where a debugger following the debug link looks.

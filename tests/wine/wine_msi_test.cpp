@@ -1,7 +1,8 @@
 // The MSI under Wine's msiexec, as an administrator runs it: with the
 // defaults, without the logon entry, the logon entry alone and into a folder
-// with spaces; upgrades to the next version that keep the folder and the
-// feature choice unless told otherwise, a downgrade refused, the move
+// with spaces; upgrades from the parent commit's own MSI that keep the
+// folder and the feature choice unless told otherwise, a downgrade to it
+// refused, a folder too long for the Run key refused, the move
 // between two builds of one version the read-me gives, and uninstalls that
 // leave nothing behind; on an installed machine, a repair and the prune
 // turned on, changed or off in place; the tables Windows Installer's
@@ -18,7 +19,6 @@ namespace {
 const std::string msi = ARCHIVE_MSI;
 const std::string zip = ARCHIVE_ZIP;
 const std::string next_msi = ARCHIVE_NEXT_MSI;
-const std::string next_build = ARCHIVE_NEXT_BUILD_DIR;
 const std::string cmake = CMAKE_PROGRAM;
 const std::string run_key = "HKLM\\Software\\Microsoft\\Windows\\CurrentVersion\\Run";
 const std::string uninstall_key = "HKLM\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall";
@@ -60,13 +60,34 @@ bool registry_value(const std::string& line, const std::string& name, std::strin
     return true;
 }
 
+// The parent commit's MSI and the folder of its files, as
+// tests/wine/build_parent.cmake recorded them; `none` says why there are
+// none (a shallow clone, the first commit).
+struct ParentPackage {
+    std::string msi, files, none;
+};
+
+ParentPackage parent_package()
+{
+    std::string record = read_file(ARCHIVE_PARENT_RECORD);
+    while (!record.empty() && record.back() == '\n')
+        record.pop_back();
+    if (record.empty())
+        return {"", "", "no record in " ARCHIVE_PARENT_RECORD};
+    if (record.compare(0, 6, "none: ") == 0)
+        return {"", "", record.substr(6)};
+    const std::size_t space = record.find(' ');
+    return {record.substr(0, space), record.substr(space + 1), ""};
+}
+
 class WineMsi : public WineEndToEnd {
   protected:
     void TearDown() override
     {
         // Whatever a failed case left installed stays out of the next one's way.
-        for (const std::string& package : {next_msi, msi})
-            msiexec({"/x", z_drive_path_of(package)});
+        for (const std::string& package : {next_msi, msi, parent_package().msi})
+            if (!package.empty())
+                msiexec({"/x", z_drive_path_of(package)});
         WineEndToEnd::TearDown();
     }
 
@@ -77,17 +98,18 @@ class WineMsi : public WineEndToEnd {
         return run_started_under_wine(arguments, "root");
     }
 
-    // This version installed with `install`, then the next one over it with
-    // `upgrade`; the upgrade's outcome.
-    static Outcome install_then_upgrade(const std::vector<std::string>& install,
+    // The parent commit's MSI installed with `install`, then this one over it
+    // with `upgrade`; the upgrade's outcome.
+    static Outcome install_then_upgrade(const ParentPackage& parent,
+                                        const std::vector<std::string>& install,
                                         const std::vector<std::string>& upgrade)
     {
-        std::vector<std::string> first = {"/i", z_drive_path_of(msi)};
+        std::vector<std::string> first = {"/i", z_drive_path_of(parent.msi)};
         first.insert(first.end(), install.begin(), install.end());
         Outcome installed = msiexec(first);
         if (installed.status != 0)
             return installed;
-        std::vector<std::string> second = {"/i", z_drive_path_of(next_msi)};
+        std::vector<std::string> second = {"/i", z_drive_path_of(msi)};
         second.insert(second.end(), upgrade.begin(), upgrade.end());
         return msiexec(second);
     }
@@ -279,9 +301,13 @@ TEST_F(WineMsi, UpgradesAsAskedAndRefusesADowngrade)
          true,
          tools_a},
     };
-    ASSERT_TRUE(exists(next_msi)) << next_msi << " is missing: build the windows-next preset";
-    ASSERT_NE(read_file(next_build + "/msi-files/archive-user-db.exe"), read_file(tool))
-        << "the next version's programs are the same bytes: the upgrade would prove nothing";
+    const ParentPackage parent = parent_package();
+    if (!parent.none.empty())
+        GTEST_SKIP() << "no MSI of the parent commit to upgrade: " << parent.none;
+    ASSERT_NE(read_file(parent.files + "/archive-user-db.exe"), read_file(tool))
+        << "the parent's programs are these bytes: the upgrade would prove nothing";
+    TempFolder temp;
+    const std::string from_zip = unpacked_zip(temp.path);
     // What Windows shows at a downgrade; Wine's quiet msiexec shows and logs nothing.
     Outcome condition = spawn_command({"msiinfo", "export", msi, "LaunchCondition"});
     EXPECT_NE(condition.out.find("NOT WIX_DOWNGRADE_DETECTED\tA newer version of archive-user-db "
@@ -291,22 +317,22 @@ TEST_F(WineMsi, UpgradesAsAskedAndRefusesADowngrade)
 
     for (const UpgradeCase& c : cases) {
         SCOPED_TRACE(c.what);
-        Outcome upgraded = install_then_upgrade(c.install, c.upgrade);
+        Outcome upgraded = install_then_upgrade(parent, c.install, c.upgrade);
         ASSERT_EQ(upgraded.status, 0) << upgraded.out << upgraded.err;
-        const std::vector<std::string> newer = entry_of(ARCHIVE_NEXT_VERSION, c.folder);
+        const std::vector<std::string> newer = entry_of(ARCHIVE_VERSION, c.folder);
         EXPECT_EQ(product_entries(), newer) << "not one entry, of the newer version";
-        expect_installed(host_folder_of(c.folder), next_build + "/msi-files");
+        expect_installed(host_folder_of(c.folder), from_zip);
         EXPECT_EQ(run_entry(), c.run_at_logon ? "\"" + c.folder + "archive-user-dbw.exe\"" : "");
         if (!c.left.empty()) {
             EXPECT_FALSE(exists(host_folder_of(c.left))) << "the upgrade left " << c.left;
         }
 
-        Outcome downgraded = msiexec({"/i", z_drive_path_of(msi)});
+        Outcome downgraded = msiexec({"/i", z_drive_path_of(parent.msi)});
         EXPECT_NE(downgraded.status, 0) << "an older version installed over a newer one";
         EXPECT_EQ(product_entries(), newer);
-        expect_installed(host_folder_of(c.folder), next_build + "/msi-files");
+        expect_installed(host_folder_of(c.folder), from_zip);
 
-        Outcome removed = msiexec({"/x", z_drive_path_of(next_msi)});
+        Outcome removed = msiexec({"/x", z_drive_path_of(msi)});
         EXPECT_EQ(removed.status, 0) << removed.out << removed.err;
         expect_nothing_left(c.folder);
     }
@@ -475,8 +501,9 @@ TEST_F(WineMsi, RefusesAFolderWhoseLogonEntriesWouldBeTooLongToRun)
     }
 }
 
-// The values given at the install serve its upgrades, and a logon runs the
-// prune: the oldest of the planted archives go, the newest stay intact.
+// The values given to the parent commit's MSI serve this one's upgrade, and
+// a logon runs the prune: the oldest of the planted archives go, the newest
+// stay intact.
 TEST_F(WineMsi, PruneAtLogonKeepsItsValuesAcrossAnUpgradeAndPrunesAtLogon)
 {
     const std::string prunew = "\"" + default_folder + "archive-user-db-prunew.exe\"";
@@ -502,7 +529,9 @@ TEST_F(WineMsi, PruneAtLogonKeepsItsValuesAcrossAnUpgradeAndPrunesAtLogon)
          prunew + " --keep 3",
          "\"" + default_folder + "archive-user-dbw.exe\""},
     };
-    ASSERT_TRUE(exists(next_msi)) << next_msi << " is missing: build the windows-next preset";
+    const ParentPackage parent = parent_package();
+    if (!parent.none.empty())
+        GTEST_SKIP() << "no MSI of the parent commit to upgrade: " << parent.none;
     // The older version goes right after InstallValidate, before anything is
     // installed: wixl has been seen to move it after InstallFinalize.
     int validate = 0, remove_older = 0;
@@ -517,7 +546,7 @@ TEST_F(WineMsi, PruneAtLogonKeepsItsValuesAcrossAnUpgradeAndPrunesAtLogon)
     EXPECT_EQ(remove_older, validate + 1) << "InstallValidate at " << validate;
     for (const KeptCase& c : cases) {
         SCOPED_TRACE(c.what);
-        Outcome upgraded = install_then_upgrade(c.install, c.upgrade);
+        Outcome upgraded = install_then_upgrade(parent, c.install, c.upgrade);
         ASSERT_EQ(upgraded.status, 0) << upgraded.out << upgraded.err;
         EXPECT_EQ(run_entry("archive-user-db-prune"), c.prune_entry);
         EXPECT_EQ(run_entry(), c.run_entry_expected);
@@ -545,7 +574,7 @@ TEST_F(WineMsi, PruneAtLogonKeepsItsValuesAcrossAnUpgradeAndPrunesAtLogon)
         }
         remove_planted();
 
-        Outcome removed = msiexec({"/x", z_drive_path_of(next_msi)});
+        Outcome removed = msiexec({"/x", z_drive_path_of(msi)});
         EXPECT_EQ(removed.status, 0) << removed.out << removed.err;
         expect_nothing_left(default_folder);
     }
@@ -553,7 +582,8 @@ TEST_F(WineMsi, PruneAtLogonKeepsItsValuesAcrossAnUpgradeAndPrunesAtLogon)
 
 // On an installed machine, with the same package: a repair keeps every
 // remembered value; the prune is turned on, changed or off as asked, and an
-// upgrade then keeps what it found; a value the prune would refuse fails
+// upgrade (the same files one patch version up) then keeps what it found,
+// Programs and Features' entry whole after each; a value the prune would refuse fails
 // with nothing changed. Consecutive refusals share one install.
 TEST_F(WineMsi, ChangesOnAnInstalledMachineDoWhatTheySayAndLastAcrossAnUpgrade)
 {
@@ -610,7 +640,7 @@ TEST_F(WineMsi, ChangesOnAnInstalledMachineDoWhatTheySayAndLastAcrossAnUpgrade)
         {"an age over the limit", keep_30_90, {"KEEP_ARCHIVES=5", "MAX_AGE_DAYS=36501"}, refused},
         {"an age alone", keep_30_90, {"MAX_AGE_DAYS=60"}, refused},
     };
-    ASSERT_TRUE(exists(next_msi)) << next_msi << " is missing: build the windows-next preset";
+    ASSERT_TRUE(exists(next_msi)) << next_msi << " is missing: build the target msi_next";
     TempFolder temp;
     const std::string from_zip = unpacked_zip(temp.path);
     const std::vector<std::string>* installed_with = nullptr;
@@ -666,7 +696,7 @@ TEST_F(WineMsi, ChangesOnAnInstalledMachineDoWhatTheySayAndLastAcrossAnUpgrade)
         SCOPED_TRACE("after the upgrade");
         expect_entries();
         EXPECT_EQ(product_entries(), entry_of(ARCHIVE_NEXT_VERSION, c.folder));
-        expect_installed(programs, next_build + "/msi-files");
+        expect_installed(programs, from_zip);
 
         Outcome removed = msiexec({"/x", z_drive_path_of(next_msi)});
         EXPECT_EQ(removed.status, 0) << removed.out << removed.err;
