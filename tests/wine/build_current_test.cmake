@@ -38,8 +38,10 @@ foreach(i RANGE ${last})
             endif()
         endforeach()
     endif()
-    if(sets_up AND command MATCHES "build_current\\.cmake")
-        if(sets_up MATCHES "\"windows_build\"")
+    # A fixture's setup builds what suites run (the parent commit's MSI has
+    # its own, tests/wine/build_parent.cmake); it is no suite.
+    if(sets_up)
+        if(command MATCHES "build_current\\.cmake" AND sets_up MATCHES "\"windows_build\"")
             list(APPEND setup_builds ${name})
         endif()
     elseif(name MATCHES "^wine_")
