@@ -80,6 +80,24 @@ ParentPackage parent_package()
     return {record.substr(0, space), record.substr(space + 1), ""};
 }
 
+// A property of a package, as msiinfo lists it.
+std::string property_of(const std::string& package, const std::string& name)
+{
+    std::string line;
+    for (char c : spawn_command({"msiinfo", "export", package, "Property"}).out + "\n") {
+        if (c == '\r')
+            continue;
+        if (c != '\n') {
+            line += c;
+            continue;
+        }
+        if (line.compare(0, name.size() + 1, name + "\t") == 0)
+            return line.substr(name.size() + 1);
+        line.clear();
+    }
+    return "";
+}
+
 class WineMsi : public WineEndToEnd {
   protected:
     void TearDown() override
@@ -304,6 +322,11 @@ TEST_F(WineMsi, UpgradesAsAskedAndRefusesADowngrade)
     const ParentPackage parent = parent_package();
     if (!parent.none.empty())
         GTEST_SKIP() << "no MSI of the parent commit to upgrade: " << parent.none;
+    // The version counts the commits: a test binary built before the last
+    // commit would name the packages of the one before.
+    ASSERT_EQ(property_of(msi, "ProductVersion"), ARCHIVE_VERSION)
+        << "the tests were built for another commit: build them again";
+    EXPECT_NE(property_of(parent.msi, "ProductVersion"), ARCHIVE_VERSION);
     ASSERT_NE(read_file(parent.files + "/archive-user-db.exe"), read_file(tool))
         << "the parent's programs are these bytes: the upgrade would prove nothing";
     TempFolder temp;
@@ -351,11 +374,7 @@ TEST_F(WineMsi, MovesBetweenTwoBuildsOfOneVersionAsTheReadMeSays)
         spawn_command({"msibuild", other, "-s", "archive-user-db " ARCHIVE_VERSION, ARCHIVE_MAKER,
                        "x64;1033", "{0D8E4C52-6B1F-4C3A-9E27-5A4F1B2C3D4E}"});
     ASSERT_EQ(recoded.status, 0) << recoded.err;
-    std::string product_code;
-    for (const std::string& line :
-         lines_of(spawn_command({"msiinfo", "export", msi, "Property"}).out))
-        if (line.compare(0, 12, "ProductCode\t") == 0)
-            product_code = line.substr(12);
+    const std::string product_code = property_of(msi, "ProductCode");
     ASSERT_EQ(product_code.size(), 38U) << "no product code in the MSI";
 
     ASSERT_EQ(msiexec({"/i", z_drive_path_of(msi)}).status, 0);
