@@ -16,15 +16,22 @@ constexpr std::size_t segment_room = 32;
 
 // Windows text files end their lines in CR LF; Linux ones in LF. Names are
 // the tool's ANSI bytes, which a Windows console shows as the characters the
-// code page gives them, and redirected words are written in the same code
-// page. A host terminal reads the bytes themselves as UTF-8, and the host's
-// words are UTF-8 wherever they go.
+// code page gives them. A host terminal reads the bytes themselves as UTF-8,
+// and the host's words are UTF-8 wherever they go.
 #ifdef _WIN32
 static const char line_end[] = "\r\n";
 static const UINT names_code_page = CP_ACP;
+static UINT names_code_page_number()
+{
+    return GetACP();
+}
 #else
 static const char line_end[] = "\n";
 static const UINT names_code_page = CP_UTF8;
+static UINT names_code_page_number()
+{
+    return CP_UTF8;
+}
 #endif
 constexpr std::size_t line_end_length = sizeof line_end - 1;
 
@@ -40,6 +47,13 @@ static bool output_lost = false;
 static DWORD output_error = 0;
 
 static WORD chosen_language = english_words;
+// The code page of the lines that go to no console: the console's output
+// code page where the process has a console (the OEM one, by default: 850
+// on German Windows, 437 on US English), which is what PowerShell and the
+// console's own programs read a program's output in; the names' own, the
+// ANSI code page, where it has none.
+static UINT redirected_code_page = CP_UTF8;
+static bool redirected_as_names = true;
 // For each stream that is no console, the language its lines are written
 // in, decided at its first line.
 static WORD redirected_language[2];
@@ -53,6 +67,9 @@ void begin_output(bool english)
     output_lost = false;
     output_error = 0;
     chosen_language = chosen_words(english);
+    const UINT console_code_page = GetConsoleOutputCP();
+    redirected_code_page = console_code_page != 0 ? console_code_page : names_code_page_number();
+    redirected_as_names = redirected_code_page == names_code_page_number();
     redirected_language_known[standard_output] = false;
     redirected_language_known[standard_error] = false;
     console_known[standard_output] = false;
@@ -276,6 +293,38 @@ static void append_piece_bytes(const char* piece, char* bytes, std::size_t& leng
     }
 }
 
+// The same in a code page that is not the names' own: each character of
+// the piece in its exact form there, and one that has none, as each byte a
+// console cannot show, as the escapes of its bytes; never a look-alike.
+static void append_piece_in(const char* piece, UINT code_page, char* bytes, std::size_t& length)
+{
+    static const char digits[] = "0123456789abcdef";
+    const std::size_t size = std::strlen(piece);
+    std::size_t at = 0;
+    while (at < size) {
+        const ShownCharacter next = next_character(piece, size, at);
+        int converted = 0;
+        if (next.count > 0 && !(next.count == 1 && is_line_end(next.units[0]))) {
+            const WCHAR units[2] = {static_cast<WCHAR>(next.units[0]),
+                                    static_cast<WCHAR>(next.units[1])};
+            converted = convert_exactly(code_page, units, next.count, bytes + length, 4);
+        }
+        if (converted > 0) {
+            length += static_cast<std::size_t>(converted);
+            at += next.size;
+            continue;
+        }
+        for (std::size_t i = 0; i < next.size; i++) {
+            const unsigned char value = static_cast<unsigned char>(piece[at + i]);
+            bytes[length++] = '\\';
+            bytes[length++] = 'x';
+            bytes[length++] = digits[value >> 4];
+            bytes[length++] = digits[value & 0xF];
+        }
+        at += next.size;
+    }
+}
+
 static bool write_bytes(HANDLE file, const LineSegments& line)
 {
     char bytes[byte_room];
@@ -283,11 +332,14 @@ static bool write_bytes(HANDLE file, const LineSegments& line)
     for (std::size_t i = 0; i < line.count; i++) {
         const Segment& segment = line.segments[i];
         if (segment.words == nullptr) {
-            append_piece_bytes(segment.piece, bytes, length);
+            if (redirected_as_names)
+                append_piece_bytes(segment.piece, bytes, length);
+            else
+                append_piece_in(segment.piece, redirected_code_page, bytes, length);
             continue;
         }
         const int converted =
-            convert_exactly(names_code_page, segment.words, static_cast<int>(segment.length),
+            convert_exactly(redirected_code_page, segment.words, static_cast<int>(segment.length),
                             bytes + length, static_cast<int>(byte_room - line_end_length - length));
         if (converted <= 0) {
             SetLastError(ERROR_NO_UNICODE_TRANSLATION);
@@ -332,7 +384,7 @@ static WORD language_of(OutputStream stream, const Destination& destination)
     if (destination.console)
         return chosen_language;
     if (!redirected_language_known[stream]) {
-        redirected_language[stream] = words_convert_exactly(chosen_language, names_code_page)
+        redirected_language[stream] = words_convert_exactly(chosen_language, redirected_code_page)
                                           ? chosen_language
                                           : english_words;
         redirected_language_known[stream] = true;

@@ -16,10 +16,12 @@ enum OutputStream { standard_output, standard_error };
 // words' language: the user's, or English when `english` (--english).
 //
 // On a console the words are written in that language, whatever it is. Any
-// other output (a file, a pipe) is bytes in the ANSI code page, the names'
-// own: a language whose table that code page cannot carry whole (Japanese on
-// a code page 1252 system) is written in English there, every line of it,
-// so that no word becomes "?" and no report mixes two languages.
+// other output (a file, a pipe) is bytes in the console's output code page
+// where the process has a console (GetConsoleOutputCP), as PowerShell reads
+// a program's output, and in the ANSI code page, the names' own, where it
+// has none: a language whose table that code page cannot carry whole
+// (Japanese on a code page 1252 system) is written in English there, every
+// line of it, so that no word becomes "?" and no report mixes two languages.
 void begin_output(bool english);
 
 // Writes the pieces one after another and a line end, as one line of at most
@@ -30,8 +32,10 @@ void begin_output(bool english);
 // each character of a piece that is a control character (C0, DEL, C1), and
 // each byte the console cannot show as a character, is written as a visible
 // escape ("\x9b"), so that no name can move the cursor, change colours or set
-// the window title. Elsewhere the bytes are written unchanged. A piece holds
-// no line end of its own: one line, one call.
+// the window title. Elsewhere the bytes are written unchanged, or, in a code
+// page that is not the names' own, each character in its exact form there,
+// one it lacks as the escapes of its bytes. A piece holds no line end of its
+// own: one line, one call.
 bool write_line(OutputStream stream, std::initializer_list<const char*> pieces);
 
 // The same for the words `id` (common/word_ids.h): each "%1" to "%9" in them

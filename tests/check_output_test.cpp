@@ -4,8 +4,10 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "check/run_check.h"
+#include "check_capture.h"
 #include "fake_identity.h"
 #include "temp_folder.h"
 
@@ -42,6 +44,60 @@ TEST(CheckOutput, AReportIntoAPipeWithoutReaderIsStatusFour)
         EXPECT_EQ(check_into_closed_pipe(argument), 4);
     }
     EXPECT_TRUE(exists(temp.path + "/alice/Application Data/Orvel/Tessaquorin/1002/user.mdb"));
+}
+
+// Redirected with a console, the report is in the console's output code
+// page (here ISO 8859-1, the stand-in's only other one), not the names'
+// UTF-8: each character of a name there as its byte, one the code page
+// lacks as the escapes of its bytes, never a look-alike; the words in the
+// user's language where that code page carries its table (German), else
+// English for the whole report (Japanese). Without a console, the names'
+// own code page, bytes unchanged.
+TEST(CheckOutput, RedirectedOutputIsInTheConsolesCodePageWhereThereIsOne)
+{
+    struct CodePageCase {
+        const char* locale;
+        UINT console_code_page;
+        std::vector<std::string> lines; // each of them in the report
+    };
+    const std::string name = "Gr\xc3\xb6\xc3\x9f"
+                             "e\xe2\x82\xac\xe3\x82\xbd"; // Größe€ソ
+    const CodePageCase cases[] = {
+        {"de_DE.UTF-8",
+         28591,
+         {"\nBenutzername: alice\n", "\nDatenunterordner: Gr\xf6\xdf"
+                                     "e\\xe2\\x82\\xac\\xe3\\x82\\xbd\n"}},
+        {"ja_JP.UTF-8",
+         28591,
+         {"\nuser name: alice\n", "\ndata subfolder: Gr\xf6\xdf"
+                                  "e\\xe2\\x82\\xac\\xe3\\x82\\xbd\n"}},
+        {"de_DE.UTF-8", 0, {"\nBenutzername: alice\n", "\nDatenunterordner: " + name + "\n"}},
+    };
+    for (const CodePageCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.locale << " " << c.console_code_page);
+        TempFolder temp;
+        reset_fake_identity(temp.path);
+        fake_identity.console_output_code_page = c.console_code_page;
+        setenv("LC_ALL", c.locale, 1);
+        plant_file(temp.path + "/alice/Application Data/Orvel/Tessaquorin/" + name + "/user.mdb",
+                   "current");
+        const Outcome text = run_check_captured({});
+        const Outcome json = run_check_captured({"--json"});
+        fake_identity.console_output_code_page = 0;
+        const Outcome json_without = run_check_captured({"--json"});
+        setenv("LC_ALL", "C.UTF-8", 1);
+        EXPECT_EQ(text.status, 0) << text.out;
+        for (const std::string& line : c.lines)
+            EXPECT_NE(text.out.find(line), std::string::npos) << line << "\n" << text.out;
+        if (c.console_code_page != 0) {
+            // "würde" in ISO 8859-1, where German is written; no UTF-8 at all.
+            EXPECT_EQ(text.out.find("w\xfcrde") != std::string::npos,
+                      std::string(c.locale) == "de_DE.UTF-8")
+                << text.out;
+            EXPECT_EQ(text.out.find('\xc3'), std::string::npos) << text.out;
+        }
+        EXPECT_EQ(json.out, json_without.out);
+    }
 }
 
 } // namespace

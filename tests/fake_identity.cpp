@@ -144,6 +144,11 @@ DWORD GetACP()
     return fake_identity.ansi_code_page;
 }
 
+UINT GetConsoleOutputCP()
+{
+    return fake_identity.console_output_code_page;
+}
+
 void GetLocalTime(SYSTEMTIME* now)
 {
     fake_identity.clock_reads++;

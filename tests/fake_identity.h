@@ -32,6 +32,8 @@ struct FakeIdentity {
     DWORD app_data_type = REG_EXPAND_SZ;
     bool app_data_terminated = true;
     DWORD ansi_code_page = 28591;
+    UINT console_output_code_page = 0; // no console
+
     SYSTEMTIME now = {2024, 3, 4, 7, 9, 5, 30, 0};
     int profiles_queries = 0;
     int user_queries = 0;

@@ -133,6 +133,10 @@ int CompareStringOrdinal(const WCHAR* first, int first_length, const WCHAR* seco
 #define ERROR_INVALID_FLAGS 1004u
 #define ERROR_NO_UNICODE_TRANSLATION 1113u
 DWORD GetACP();
+// The console's output code page: the terminal's, UTF-8, where any of the
+// process's standard streams is one, as a Windows process started from a
+// console has one whatever its streams are; 0, no console, else.
+UINT GetConsoleOutputCP();
 // True when `byte` begins a two-byte character in `code_page`: the stand-in
 // knows the double-byte code pages of East Asian Windows (932, 936, 949,
 // 950); every other code page it knows has none.

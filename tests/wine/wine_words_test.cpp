@@ -232,4 +232,42 @@ TEST_F(WineWords, AConsoleShowsTheUsersLanguageWhateverTheCodePage)
     }
 }
 
+// Redirected, the report is in the console's output code page where the
+// program has a console (started from a terminal, as from cmd or
+// PowerShell: 850, the OEM code page, for German), which is what PowerShell
+// reads it in, and in the ANSI code page where it has none (1252). A name's
+// character that 850 lacks ("€", 80 in 1252) is its ANSI bytes' escape
+// there, never a look-alike; the German words, which 850 carries, stay
+// German, and the JSON, ASCII, is the same bytes either way.
+TEST_F(WineWords, RedirectedOutputIsInTheConsolesCodePageWhereThereIsOne)
+{
+    ASSERT_NE(locale_folder, nullptr);
+    InLocale in_locale(locale_folder->path, "de_DE.UTF-8", nullptr, nullptr);
+    const LanguageRow row = {"German", "de_DE.UTF-8", nullptr, nullptr, german, "CP850", "Größe€"};
+    plant_layout(row);
+    TempFolder out;
+    const std::string report = out.path + "/report";
+    const std::string json = out.path + "/json";
+    const std::string command = "'" + wine + "' '" + check_tool + "' > '" + report + "' && '" +
+                                wine + "' '" + check_tool + "' --json > '" + json + "'";
+    for (int attempt = 0; attempt < 2; attempt++) {
+        const std::string stamp = stamp_now();
+        const Outcome on_console = spawn({"script", "-qec", command, "/dev/null"}, case_user);
+        const Outcome without_console = run_under_wine({check_tool}, case_user);
+        const Outcome json_without = run_under_wine({check_tool, "--json"}, case_user);
+        if (stamp_now() != stamp)
+            continue;
+        EXPECT_EQ(on_console.status, 0) << on_console.out;
+        EXPECT_EQ(read_file(report),
+                  bytes_of(reports[german].check, case_user, "Größe\\x80", stamp, "CP850"));
+        EXPECT_EQ(without_console.out,
+                  bytes_of(reports[german].check, case_user, row.name, stamp, "CP1252"));
+        EXPECT_EQ(read_file(json), json_without.out);
+        EXPECT_NE(json_without.out.find("\"data_subfolder\":\"Gr\\u00f6\\u00dfe\\u20ac\""),
+                  std::string::npos)
+            << json_without.out;
+        break;
+    }
+}
+
 } // namespace
