@@ -74,3 +74,14 @@ std::uint64_t stamp_number(const LocalStamp& stamp)
             100 +
         stamp.minute);
 }
+
+LocalStamp stamp_of_number(std::uint64_t number)
+{
+    LocalStamp stamp;
+    stamp.minute = static_cast<std::uint16_t>(number % 100);
+    stamp.hour = static_cast<std::uint16_t>(number / 100 % 100);
+    stamp.day = static_cast<std::uint16_t>(number / 10000 % 100);
+    stamp.month = static_cast<std::uint16_t>(number / 1000000 % 100);
+    stamp.year = static_cast<std::uint16_t>(number / 100000000 % 10000);
+    return stamp;
+}

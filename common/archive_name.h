@@ -38,5 +38,7 @@ bool read_wide_archive_name(const WCHAR* name, std::size_t length, LocalStamp& s
 // The stamp as one number, YYYYMMDDHHMM: archive names sort as their
 // numbers do, so that name order is time order.
 std::uint64_t stamp_number(const LocalStamp& stamp);
+// The stamp a number of stamp_number's is.
+LocalStamp stamp_of_number(std::uint64_t number);
 
 #endif

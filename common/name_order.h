@@ -30,4 +30,13 @@ inline bool names_are_equal(const char* a, const char* b)
     return compare_names(a, b) == 0;
 }
 
+// The same sameness over the first `count` units of two wide names or
+// paths, which wide listings and an open entry's own path give with their
+// lengths, unterminated.
+template <typename Unit>
+inline bool units_are_equal(const Unit* a, const Unit* b, std::size_t count)
+{
+    return std::memcmp(a, b, count * sizeof(Unit)) == 0;
+}
+
 #endif

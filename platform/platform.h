@@ -12,6 +12,16 @@
 #endif
 #include <windows.h>
 #include <userenv.h>
+#if _WIN32_WINNT < 0x0602
+// A file's identity by its handle, as Windows 8 and later answer it; the
+// headers for Windows 7 leave the class and its answer out, and Windows 7
+// refuses the class (ERROR_INVALID_PARAMETER).
+#define FileIdInfo (static_cast<FILE_INFO_BY_HANDLE_CLASS>(18))
+typedef struct _FILE_ID_INFO {
+    ULONGLONG VolumeSerialNumber;
+    FILE_ID_128 FileId;
+} FILE_ID_INFO;
+#endif
 #else
 #include "posix/posix_platform.h"
 #endif

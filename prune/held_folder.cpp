@@ -4,6 +4,7 @@
 
 #include "common/exact_conversion.h"
 #include "common/exact_look_up.h"
+#include "common/name_order.h"
 #include "platform/relative_open.h"
 
 // The share of every opening here: others may read and write, never remove
@@ -48,9 +49,9 @@ static bool is_named_in(const OwnPath& own, const HeldFolder& folder, const Wide
     const bool root = within.length > 0 && within.text[within.length - 1] == '\\';
     const std::size_t prefix = within.length + (root ? 0 : 1);
     return own.length == prefix + name.length &&
-           std::memcmp(own.text, within.text, within.length * sizeof(WCHAR)) == 0 &&
+           units_are_equal(own.text, within.text, within.length) &&
            (root || own.text[within.length] == '\\') &&
-           std::memcmp(own.text + prefix, name.text, name.length * sizeof(WCHAR)) == 0;
+           units_are_equal(own.text + prefix, name.text, name.length);
 }
 
 // The attributes of what `handle` holds. Asked as FileBasicInfo, not of
@@ -201,8 +202,36 @@ bool next_held_entry(HeldListing& listing, WideEntry& entry)
     return true;
 }
 
+// The identity of the file `handle` holds: FileIdInfo, or where Windows
+// refuses that class (Windows 7), the volume's serial number and the file
+// index of GetFileInformationByHandle.
+static bool identity_of_open(HANDLE handle, FileIdentity& identity, DWORD& error)
+{
+    std::memset(&identity, 0, sizeof identity);
+    FILE_ID_INFO answer;
+    if (GetFileInformationByHandleEx(handle, FileIdInfo, &answer, sizeof answer)) {
+        identity.volume = answer.VolumeSerialNumber;
+        static_assert(sizeof identity.id == sizeof answer.FileId.Identifier, "a 128-bit id");
+        std::memcpy(identity.id, answer.FileId.Identifier, sizeof identity.id);
+        return true;
+    }
+    error = GetLastError();
+    if (error != ERROR_INVALID_PARAMETER)
+        return false;
+    BY_HANDLE_FILE_INFORMATION older;
+    if (!GetFileInformationByHandle(handle, &older)) {
+        error = GetLastError();
+        return false;
+    }
+    error = 0;
+    identity.volume = older.dwVolumeSerialNumber;
+    const std::uint64_t index = (std::uint64_t{older.nFileIndexHigh} << 32) | older.nFileIndexLow;
+    std::memcpy(identity.id, &index, sizeof index);
+    return true;
+}
+
 ArchiveCheck open_archive(const HeldFolder& folder, const WideName& name, bool for_removal,
-                          OpenArchive& archive, DWORD& error)
+                          bool with_identity, OpenArchive& archive, DWORD& error)
 {
     error = 0;
     archive.handle = INVALID_HANDLE_VALUE;
@@ -245,7 +274,12 @@ ArchiveCheck open_archive(const HeldFolder& folder, const WideName& name, bool f
         close_archive(archive);
         return archive_unknown;
     }
+    if (with_identity && !identity_of_open(archive.handle, archive.identity, error)) {
+        close_archive(archive);
+        return archive_unknown;
+    }
     archive.size = static_cast<std::uint64_t>(standard.EndOfFile.QuadPart);
+    archive.links = standard.NumberOfLinks;
     archive.read_only = (attributes & FILE_ATTRIBUTE_READONLY) != 0;
     return archive_confirmed;
 }

@@ -12,6 +12,7 @@
 
 #include "common/path_buffer.h"
 #include "platform/platform.h"
+#include "retention_rule.h"
 
 // A name as a wide listing gives it; a name of NTFS holds at most 255.
 struct WideName {
@@ -89,7 +90,9 @@ enum ArchiveCheck { archive_confirmed, archive_not_confirmed, archive_unknown };
 struct OpenArchive {
     HANDLE handle;
     std::uint64_t size;
+    std::uint32_t links; // its names: removing one of several frees nothing
     bool read_only;
+    FileIdentity identity; // asked only when `with_identity`
 };
 
 // Opens `name` relative to `folder` by its exact name, a link as itself,
@@ -100,7 +103,7 @@ struct OpenArchive {
 // otherwise). archive_unknown, with `error`, when the opening or a
 // question to it failed. The handle is open only when confirmed.
 ArchiveCheck open_archive(const HeldFolder& folder, const WideName& name, bool for_removal,
-                          OpenArchive& archive, DWORD& error);
+                          bool with_identity, OpenArchive& archive, DWORD& error);
 
 // Removes the confirmed archive through its own handle, then closes it.
 bool remove_open_archive(OpenArchive& archive, DWORD& error);

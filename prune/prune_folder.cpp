@@ -4,6 +4,7 @@
 
 #include "common/exact_conversion.h"
 #include "common/archive_name.h"
+#include "archive/archive_paths.h"
 #include "archive/windows_names.h"
 #include "held_folder.h"
 #include "platform/platform.h"
@@ -18,25 +19,17 @@ static bool listed_archive(const WideEntry& entry, LocalStamp& stamp,
            read_wide_archive_name(entry.name.text, entry.name.length, stamp, name);
 }
 
-// Stamps whose names, kept by a first listing, were found to be no archive:
-// the folder is listed again without them. A few suffice: each is an entry
-// named like one of the N newest archives that is none.
-struct RefusedStamps {
-    std::uint64_t stamps[64];
-    std::uint32_t count;
-};
-
 // One pass over a held folder's listing, and what it needs: the first of a
-// folder's two only collects the stamps of its archives, the second removes
-// what the first decided.
+// folder's listings collects the stamps of its archives (and, listed once
+// more, confirms each as it is listed), the last removes what they decided.
 struct FolderPass {
     PruneWalk* walk;
     const HeldFolder* folder;
     FolderLabel label;
-    const FolderRule* rule;   // null in the first pass
-    std::uint32_t from_later; // archives stamped later than now, in the first pass
-    const RefusedStamps* refused;
-    bool confirm_while_listing; // once the refused stamps fill their room
+    const FolderRule* rule;     // null while deciding
+    std::uint32_t from_later;   // archives stamped later than now, while deciding
+    bool confirm_while_listing; // the folder's listing once more, after a refusal
+    std::uint32_t unconfirmed;  // names kept but not confirmed for a failure: said when removing
 };
 
 typedef void (*EntryVisitor)(FolderPass& pass, const WideEntry& entry);
@@ -61,40 +54,17 @@ static ListingEnd list_held_folder(FolderPass& pass, HeldListing& listing, Entry
     return {listing.error == 0, listing.entries, listing.error};
 }
 
-// Whether a stamp is one the clock has not reached: a clock that was wrong
-// once, or another zone. Such an archive takes no place, or the archives
-// made from now on would go in its stead, this logon's among them; and it
-// never goes. With a clock that gives no date, every stamp counts.
 static bool is_later_than_now(const PruneWalk& walk, std::uint64_t stamp)
 {
-    return walk.clock_known && stamp > stamp_number(walk.now);
-}
-
-static bool is_refused(const RefusedStamps& refused, std::uint64_t stamp)
-{
-    for (std::uint32_t at = 0; at < refused.count; at++) {
-        if (refused.stamps[at] == stamp)
-            return true;
-    }
-    return false;
-}
-
-// Whether the entry of `name` in the held folder is an archive.
-static bool is_confirmed(const HeldFolder& folder, const WideName& name)
-{
-    OpenArchive archive;
-    DWORD error = 0;
-    if (open_archive(folder, name, false, archive, error) != archive_confirmed)
-        return false;
-    close_archive(archive);
-    return true;
+    return is_later_than_now(walk.clock_known, stamp_number(walk.now), stamp);
 }
 
 // The first listing keeps the N greatest stamps of names listed as
 // archives', and those are confirmed once the listing has ended: an NTFS
 // folder lists in name order, so that every archive would enter the array
 // as it is listed, and confirming each then would cost a look for every
-// archive.
+// archive. Listed once more (confirm_while_listing), each name that would
+// enter the array is confirmed first, and its file takes one place only.
 static void note_archive(FolderPass& pass, const WideEntry& entry)
 {
     LocalStamp stamp;
@@ -108,74 +78,83 @@ static void note_archive(FolderPass& pass, const WideEntry& entry)
         pass.from_later++;
         return;
     }
-    if (!would_keep || is_refused(*pass.refused, number))
+    if (!would_keep)
         return;
-    if (pass.confirm_while_listing && !is_confirmed(*pass.folder, entry.name))
+    if (!pass.confirm_while_listing) {
+        keep_stamp(stamps, number);
         return;
-    keep_stamp(stamps, number);
+    }
+    OpenArchive archive;
+    DWORD error = 0;
+    switch (open_archive(*pass.folder, entry.name, false, true, archive, error)) {
+    case archive_confirmed:
+        close_archive(archive);
+        keep_archive(stamps, number, archive.identity);
+        return;
+    case archive_not_confirmed:
+        return;
+    case archive_unknown:
+        pass.unconfirmed++;
+        return;
+    }
 }
 
 // The name of the archive `stamp` stands for: only names of exactly this
 // form are read as archives', so it is the name that was listed.
-static void archive_name_of(std::uint64_t stamp, WideName& name)
+static bool archive_name_of(std::uint64_t stamp, WideName& name)
 {
-    static const char form[] = "user_YYYYMMDD_HHMM.mdb";
-    static const int digit_at[] = {17, 16, 15, 14, 12, 11, 10, 9, 8, 7, 6, 5};
-    for (std::size_t at = 0; at < archive_name_length; at++)
-        name.text[at] = static_cast<WCHAR>(form[at]);
-    for (int at : digit_at) {
-        name.text[at] = static_cast<WCHAR>('0' + stamp % 10);
-        stamp /= 10;
-    }
-    name.text[archive_name_length] = 0;
+    char narrow[archive_name_length + 1];
+    if (!write_archive_name(stamp_of_number(stamp), narrow))
+        return false;
+    for (std::size_t at = 0; at <= archive_name_length; at++)
+        name.text[at] = static_cast<WCHAR>(static_cast<unsigned char>(narrow[at]));
     name.length = archive_name_length;
+    return true;
 }
 
-// Confirms each stamp kept; false, with those that are not archives'
-// refused, when any is not. A link, a look-alike or an entry that cannot be
-// opened among the N kept would let a real archive go in its stead.
-static bool confirm_kept(const HeldFolder& folder, const NewestStamps& stamps,
-                         RefusedStamps& refused)
+// Confirms each stamp kept, and asks its file's identity; false at the first
+// that is not an archive's, or when two are one file's. A link, a look-alike,
+// an entry that cannot be opened or a second name of a kept file among the N
+// would let a real archive go in its stead.
+static bool confirm_kept(const HeldFolder& folder, NewestStamps& stamps)
 {
-    bool all = true;
     for (std::uint32_t at = 0; at < stamps.held; at++) {
         WideName name;
-        archive_name_of(stamps.heap[at], name);
-        if (is_confirmed(folder, name))
-            continue;
-        all = false;
-        if (refused.count < sizeof refused.stamps / sizeof refused.stamps[0])
-            refused.stamps[refused.count++] = stamps.heap[at];
+        OpenArchive archive;
+        DWORD error = 0;
+        if (!archive_name_of(stamps.heap[at].stamp, name) ||
+            open_archive(folder, name, false, true, archive, error) != archive_confirmed)
+            return false;
+        close_archive(archive);
+        stamps.heap[at].identity = archive.identity;
     }
-    return all;
+    return !kept_share_a_file(stamps);
 }
 
-// The first listing of a folder decides what goes from it: listed again
-// without the stamps found to be no archive's, until every stamp kept is an
-// archive's; once the refused stamps fill their room, each is confirmed as
-// it is listed.
+// A folder's listing decides what goes from it: the stamps kept by the
+// first are confirmed after it, and on the first refusal the folder is
+// listed once more, each name that would be kept confirmed as it is listed.
 static bool decide(PruneWalk& walk, const HeldFolder& folder, FolderLabel label,
-                   HeldListing& listing, FolderRule& rule, ListingEnd& end)
+                   HeldListing& listing, FolderRule& rule, ListingEnd& end,
+                   std::uint32_t& unconfirmed)
 {
-    RefusedStamps refused;
-    refused.count = 0;
-    FolderPass pass = {&walk, &folder, label, nullptr, 0, &refused, false};
+    FolderPass pass = {&walk, &folder, label, nullptr, 0, false, 0};
     for (;;) {
         begin_newest_stamps(walk.stamps, walk.options.keep);
         pass.from_later = 0;
-        pass.confirm_while_listing =
-            refused.count == sizeof refused.stamps / sizeof refused.stamps[0];
         end = list_held_folder(pass, listing, note_archive);
         if (!end.complete) {
             walk.tally.archives_listed += walk.stamps.seen;
             return false;
         }
-        if (pass.confirm_while_listing || confirm_kept(folder, walk.stamps, refused))
+        if (pass.confirm_while_listing || confirm_kept(folder, walk.stamps))
             break;
+        pass.confirm_while_listing = true;
     }
     walk.tally.archives_listed += walk.stamps.seen;
     if (pass.from_later != 0)
         report_later_than_now(label, pass.from_later);
+    unconfirmed = pass.unconfirmed;
     rule = rule_of(walk.stamps, walk.by_age, walk.clock_known, walk.now, walk.options.max_age_days);
     return true;
 }
@@ -188,7 +167,7 @@ static void remove_archive(FolderPass& pass, const WideEntry& entry, const char*
     PruneWalk& walk = *pass.walk;
     OpenArchive archive;
     DWORD error = 0;
-    switch (open_archive(*pass.folder, entry.name, !walk.options.dry_run, archive, error)) {
+    switch (open_archive(*pass.folder, entry.name, !walk.options.dry_run, false, archive, error)) {
     case archive_confirmed:
         break;
     case archive_not_confirmed:
@@ -205,6 +184,8 @@ static void remove_archive(FolderPass& pass, const WideEntry& entry, const char*
         return;
     }
     const std::uint64_t size = archive.size;
+    // A name whose file keeps another frees nothing.
+    const bool last_name = archive.links <= 1;
     if (walk.options.dry_run) {
         close_archive(archive);
     } else if (!remove_open_archive(archive, error)) {
@@ -213,19 +194,36 @@ static void remove_archive(FolderPass& pass, const WideEntry& entry, const char*
     }
     report_removal(pass.label, name, size, walk.options.dry_run);
     walk.tally.removed++;
-    walk.tally.bytes += size;
+    if (last_name)
+        walk.tally.bytes += size;
 }
 
 // The second listing of a folder removes what the first decided. An archive
 // made between the two (the tool at the same logon) is newer than every
 // stamp seen, and stays. Whether a listing shows an entry removed under it
 // is left open by both platforms: each removal confirms its entry first.
+//
+// A name kept while deciding that could not be confirmed for a failure (its
+// own path not asked, an opening refused) took no place and is said here,
+// once, with the others it stays beside: looked at again, and said if it
+// still fails.
 static void remove_decided(FolderPass& pass, const WideEntry& entry)
 {
     LocalStamp stamp;
     char name[archive_name_length + 1];
-    if (listed_archive(entry, stamp, name) && is_to_remove(*pass.rule, stamp))
+    if (!listed_archive(entry, stamp, name))
+        return;
+    if (is_to_remove(*pass.rule, stamp)) {
         remove_archive(pass, entry, name);
+        return;
+    }
+    if (pass.unconfirmed == 0 || is_later_than_now(*pass.walk, stamp_number(stamp)))
+        return;
+    OpenArchive archive;
+    DWORD error = 0;
+    if (open_archive(*pass.folder, entry.name, false, false, archive, error) == archive_unknown)
+        report_archive_unconfirmed(pass.label, name, error);
+    close_archive(archive);
 }
 
 // Listings of the product folder and of the data folder pruned in it, each
@@ -242,6 +240,19 @@ static void shown_name_of(const WideName& name, PathBuffer& shown)
     if (GetACP() == CP_UTF8 || WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, name.text, -1,
                                                    shown.text, room, nullptr, nullptr) <= 0)
         copy_into_path_buffer(shown, "?");
+}
+
+// Whether a run could name the archives of the data folder `name`: their
+// paths composed as a run composes them, every archive name of one length.
+static bool archive_paths_fit(const PathBuffer& product_folder, const char* name)
+{
+    static const LocalStamp any_moment = {2024, 1, 1, 0, 0};
+    PathBuffer subfolder;
+    PathBuffer database;
+    PathBuffer archive;
+    return copy_into_path_buffer(subfolder, name) &&
+           compose_database_path(product_folder, subfolder, database) &&
+           compose_archive_path(database, any_moment, archive);
 }
 
 static void prune_data_folder(PruneWalk& walk, const HeldFolder& product, const WideEntry& entry)
@@ -266,10 +277,9 @@ static void prune_data_folder(PruneWalk& walk, const HeldFolder& product, const 
         report_folder_passed_over(ansi, folder_unaddressable);
         return;
     }
-    // The longest archive name must fit below it too, or its archives could
-    // not be named: said once for the folder.
-    if (walk.product_path_length + 1 + std::strlen(ansi) + 1 + archive_name_length >=
-        path_buffer_size) {
+    // Its archives' paths must be ones a run could name, or they could not
+    // be named: said once for the folder.
+    if (!archive_paths_fit(*walk.product_folder, ansi)) {
         report_folder_passed_over(ansi, folder_path_too_long);
         return;
     }
@@ -292,10 +302,11 @@ static void prune_data_folder(PruneWalk& walk, const HeldFolder& product, const 
     const FolderLabel label = {ansi};
     FolderRule rule;
     ListingEnd end;
-    if (!decide(walk, folder, label, data_listing, rule, end)) {
+    std::uint32_t unconfirmed = 0;
+    if (!decide(walk, folder, label, data_listing, rule, end, unconfirmed)) {
         report_listing_failed(label, false, end.entries, end.error);
-    } else if (rule.keep_from != 0 || rule.by_age) {
-        FolderPass pass = {&walk, &folder, label, &rule, 0, nullptr, false};
+    } else if (rule.keep_from != 0 || rule.by_age || unconfirmed != 0) {
+        FolderPass pass = {&walk, &folder, label, &rule, 0, false, unconfirmed};
         end = list_held_folder(pass, data_listing, remove_decided);
         if (!end.complete) {
             report_listing_failed(label, true, end.entries, end.error);
@@ -320,7 +331,7 @@ ProductFolderEnd prune_product_folder(PruneWalk& walk, const PathBuffer& product
                                       std::uint32_t& entries, std::uint32_t& error)
 {
     entries = 0;
-    walk.product_path_length = std::strlen(product_folder.text);
+    walk.product_folder = &product_folder;
     HeldFolder product;
     DWORD held_error = 0;
     switch (hold_product_folder(product_folder, product, held_error)) {
@@ -337,13 +348,14 @@ ProductFolderEnd prune_product_folder(PruneWalk& walk, const PathBuffer& product
     const FolderLabel label = {nullptr};
     FolderRule rule;
     ListingEnd end;
-    if (!decide(walk, product, label, product_listing, rule, end)) {
+    std::uint32_t unconfirmed = 0;
+    if (!decide(walk, product, label, product_listing, rule, end, unconfirmed)) {
         entries = end.entries;
         error = end.error;
         release_folder(product);
         return product_folder_unlisted;
     }
-    FolderPass pass = {&walk, &product, label, &rule, 0, nullptr, false};
+    FolderPass pass = {&walk, &product, label, &rule, 0, false, unconfirmed};
     end = list_held_folder(pass, product_listing, remove_decided_or_descend);
     if (!end.complete) {
         report_listing_failed(label, true, end.entries, end.error);

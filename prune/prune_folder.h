@@ -17,7 +17,7 @@ struct PruneWalk {
     bool clock_known; // `now` is a calendar moment
     bool by_age;      // --max-age given, and the clock known
     LocalStamp now;
-    std::size_t product_path_length; // in bytes of the ANSI code page
+    const PathBuffer* product_folder; // as the plan composed it
     NewestStamps stamps;
     PruneTally tally;
 };

@@ -1,5 +1,8 @@
 #include "retention_rule.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include "common/archive_name.h"
 
 void begin_newest_stamps(NewestStamps& stamps, std::uint32_t keep)
@@ -10,9 +13,9 @@ void begin_newest_stamps(NewestStamps& stamps, std::uint32_t keep)
     stamps.newest = 0;
 }
 
-static void swap_stamps(std::uint64_t& a, std::uint64_t& b)
+static void swap_kept(KeptArchive& a, KeptArchive& b)
 {
-    const std::uint64_t was = a;
+    const KeptArchive was = a;
     a = b;
     b = was;
 }
@@ -23,27 +26,26 @@ static void sift_up(NewestStamps& stamps, std::uint32_t at)
         return;
     while (at > 0) {
         const std::uint32_t parent = (at - 1) / 2;
-        if (stamps.heap[parent] <= stamps.heap[at])
+        if (stamps.heap[parent].stamp <= stamps.heap[at].stamp)
             return;
-        swap_stamps(stamps.heap[parent], stamps.heap[at]);
+        swap_kept(stamps.heap[parent], stamps.heap[at]);
         at = parent;
     }
 }
 
-static void sift_down(NewestStamps& stamps)
+static void sift_down(NewestStamps& stamps, std::uint32_t at)
 {
-    std::uint32_t at = 0;
     for (;;) {
         const std::uint32_t left = 2 * at + 1;
         const std::uint32_t right = left + 1;
         std::uint32_t least = at;
-        if (left < stamps.held && stamps.heap[left] < stamps.heap[least])
+        if (left < stamps.held && stamps.heap[left].stamp < stamps.heap[least].stamp)
             least = left;
-        if (right < stamps.held && stamps.heap[right] < stamps.heap[least])
+        if (right < stamps.held && stamps.heap[right].stamp < stamps.heap[least].stamp)
             least = right;
         if (least == at)
             return;
-        swap_stamps(stamps.heap[least], stamps.heap[at]);
+        swap_kept(stamps.heap[least], stamps.heap[at]);
         at = least;
     }
 }
@@ -53,22 +55,80 @@ bool note_listed_stamp(NewestStamps& stamps, std::uint64_t stamp)
     // A count past 2^32 names would only make keep_from rise: saturate.
     if (stamps.seen != UINT32_MAX)
         stamps.seen++;
-    return stamps.held < stamps.keep || stamp > stamps.heap[0];
+    return stamps.held < stamps.keep || stamp > stamps.heap[0].stamp;
+}
+
+static void keep_kept(NewestStamps& stamps, const KeptArchive& kept)
+{
+    if (kept.stamp > stamps.newest)
+        stamps.newest = kept.stamp;
+    if (stamps.held < stamps.keep) {
+        stamps.heap[stamps.held] = kept;
+        sift_up(stamps, stamps.held++);
+        return;
+    }
+    if (kept.stamp <= stamps.heap[0].stamp)
+        return;
+    stamps.heap[0] = kept;
+    sift_down(stamps, 0);
 }
 
 void keep_stamp(NewestStamps& stamps, std::uint64_t stamp)
 {
-    if (stamp > stamps.newest)
-        stamps.newest = stamp;
-    if (stamps.held < stamps.keep) {
-        stamps.heap[stamps.held] = stamp;
-        sift_up(stamps, stamps.held++);
+    KeptArchive kept = {};
+    kept.stamp = stamp;
+    keep_kept(stamps, kept);
+}
+
+static bool is_same_file(const FileIdentity& a, const FileIdentity& b)
+{
+    return a.volume == b.volume && std::memcmp(a.id, b.id, sizeof a.id) == 0;
+}
+
+void keep_archive(NewestStamps& stamps, std::uint64_t stamp, const FileIdentity& identity)
+{
+    for (std::uint32_t at = 0; at < stamps.held; at++) {
+        KeptArchive& kept = stamps.heap[at];
+        if (!is_same_file(kept.identity, identity))
+            continue;
+        if (stamp > kept.stamp) {
+            kept.stamp = stamp;
+            if (stamp > stamps.newest)
+                stamps.newest = stamp;
+            sift_down(stamps, at);
+        }
         return;
     }
-    if (stamp <= stamps.heap[0])
-        return;
-    stamps.heap[0] = stamp;
-    sift_down(stamps);
+    KeptArchive kept;
+    kept.stamp = stamp;
+    kept.identity = identity;
+    keep_kept(stamps, kept);
+}
+
+static bool identity_sorts_first(const KeptArchive& a, const KeptArchive& b)
+{
+    if (a.identity.volume != b.identity.volume)
+        return a.identity.volume < b.identity.volume;
+    return std::memcmp(a.identity.id, b.identity.id, sizeof a.identity.id) < 0;
+}
+
+bool kept_share_a_file(NewestStamps& stamps)
+{
+    KeptArchive* const first = stamps.heap;
+    KeptArchive* const end = stamps.heap + stamps.held;
+    std::sort(first, end, identity_sorts_first);
+    bool shared = false;
+    for (std::uint32_t at = 1; at < stamps.held && !shared; at++)
+        shared = is_same_file(stamps.heap[at - 1].identity, stamps.heap[at].identity);
+    // Stamps in ascending order are a min-heap.
+    std::sort(first, end,
+              [](const KeptArchive& a, const KeptArchive& b) { return a.stamp < b.stamp; });
+    return shared;
+}
+
+bool is_later_than_now(bool clock_known, std::uint64_t now_stamp, std::uint64_t stamp)
+{
+    return clock_known && stamp > now_stamp;
 }
 
 std::uint64_t calendar_minutes(const LocalStamp& stamp)
@@ -90,7 +150,8 @@ FolderRule rule_of(const NewestStamps& stamps, bool by_age, bool clock_known, co
         rule.now_stamp = stamp_number(now);
     // Only a full heap has a least kept stamp, and only names beyond it can
     // lie below it.
-    rule.keep_from = stamps.held == stamps.keep && stamps.seen > stamps.held ? stamps.heap[0] : 0;
+    rule.keep_from =
+        stamps.held == stamps.keep && stamps.seen > stamps.held ? stamps.heap[0].stamp : 0;
     rule.newest = stamps.newest;
     rule.by_age = by_age && clock_known;
     if (rule.by_age) {
@@ -103,7 +164,7 @@ FolderRule rule_of(const NewestStamps& stamps, bool by_age, bool clock_known, co
 bool is_to_remove(const FolderRule& rule, const LocalStamp& stamp)
 {
     const std::uint64_t number = stamp_number(stamp);
-    if (rule.clock_known && number > rule.now_stamp)
+    if (is_later_than_now(rule.clock_known, rule.now_stamp, number))
         return false;
     if (number < rule.keep_from)
         return true;

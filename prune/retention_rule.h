@@ -9,30 +9,61 @@
 #include "common/path_buffer.h"
 
 // The most archives a folder may be asked to keep, and the oldest age asked
-// for: the kept stamps are a fixed array of this many, about 78 KiB.
+// for: the kept archives are a fixed array of this many, 32 bytes each,
+// about 312 KiB.
 constexpr std::uint32_t keep_limit = 9999;
 constexpr std::uint32_t max_age_limit = 36500; // days, about a hundred years
 
-// The `keep` greatest stamps of confirmed archives, as a min-heap: the least
-// kept stamp is the first. Each is one archive's: a folder's wide listing
-// names each entry once, by its true name, and only an entry that opens as
-// a plain file of exactly that name is kept.
+// A file's identity, as its open handle gives it: its volume's serial
+// number and its id on that volume. Two names of one file (a hard link)
+// have one identity.
+struct FileIdentity {
+    std::uint64_t volume;
+    unsigned char id[16];
+};
+
+struct KeptArchive {
+    std::uint64_t stamp;
+    FileIdentity identity; // asked of the open archive once it is confirmed
+};
+
+// The `keep` greatest stamps of confirmed archives of `keep` distinct
+// files, as a min-heap: the least kept stamp is the first. A folder is
+// listed once collecting the greatest stamps of names listed as archives'
+// (keep_stamp), and each kept one is then confirmed and its file's
+// identity asked (confirm_kept in prune_folder.cpp); only when one is
+// refused, or two are one file, is the folder listed once more, each entry
+// confirmed as it is listed before it is kept (keep_archive).
 struct NewestStamps {
-    std::uint64_t heap[keep_limit];
+    KeptArchive heap[keep_limit];
     std::uint32_t keep;
     std::uint32_t held;
     std::uint32_t seen;   // every name listed as an archive's
-    std::uint64_t newest; // of the kept, so of the confirmed
+    std::uint64_t newest; // of the kept
 };
 
 void begin_newest_stamps(NewestStamps& stamps, std::uint32_t keep);
 // Counts a name listed as an archive's. True when its stamp would be kept:
-// the caller then confirms the entry and, if it is an archive, keeps the
-// stamp. A link or a look-alike listed under an archive's name must not
-// take one of the N places, or be the newest that stays: a real archive
-// would go in its stead.
+// a link or a look-alike listed under an archive's name must not take one
+// of the N places, or be the newest that stays, or a real archive would go
+// in its stead, so the caller keeps it only once it is confirmed, or
+// confirms every stamp kept once the listing has ended.
 bool note_listed_stamp(NewestStamps& stamps, std::uint64_t stamp);
+// Keeps a stamp whose file is not yet known: its identity is cleared.
 void keep_stamp(NewestStamps& stamps, std::uint64_t stamp);
+// Keeps the confirmed archive `stamp` of the file `identity`. A file kept
+// already under another name takes no second place: it is kept under the
+// later of its two stamps.
+void keep_archive(NewestStamps& stamps, std::uint64_t stamp, const FileIdentity& identity);
+// True when two of the kept stamps are one file's, every identity asked.
+// Sorts the heap: it is made a heap again, in stamp order.
+bool kept_share_a_file(NewestStamps& stamps);
+
+// Whether a stamp is one the clock has not reached: a clock that was wrong
+// once, or another zone. Such an archive takes no place, or the archives
+// made from now on would go in its stead, this logon's among them; and it
+// never goes. With a clock that gives no date, every stamp counts.
+bool is_later_than_now(bool clock_known, std::uint64_t now_stamp, std::uint64_t stamp);
 
 // What a folder's first listing decided, all the second one needs.
 struct FolderRule {

@@ -150,14 +150,20 @@ void plant_special_file(const std::string& path, bool fifo)
 }
 
 // Below the product folder: "a/b" a file holding its own path, "a/" a
-// folder, "a -> t" a symbolic link, "!a" a read-only file, "a (fifo)" a
-// FIFO and "a (socket)" a socket.
+// folder, "a -> t" a symbolic link, "a => t" a second name of the file t
+// (below the product folder too), "!a" a read-only file, "a (fifo)" a FIFO
+// and "a (socket)" a socket.
 void plant_layout(const std::string& root, const std::vector<std::string>& entries)
 {
     make_folders(root);
     for (const std::string& entry : entries) {
         std::size_t arrow = entry.find(" -> ");
-        if (ends_with(entry, " (fifo)") || ends_with(entry, " (socket)")) {
+        const std::size_t same = entry.find(" => ");
+        if (same != std::string::npos) {
+            const std::string name = root + entry.substr(0, same);
+            make_folders(name.substr(0, name.rfind('/')));
+            ASSERT_EQ(link((root + entry.substr(same + 4)).c_str(), name.c_str()), 0) << entry;
+        } else if (ends_with(entry, " (fifo)") || ends_with(entry, " (socket)")) {
             plant_special_file(root + entry.substr(0, entry.rfind(" (")),
                                ends_with(entry, " (fifo)"));
         } else if (arrow != std::string::npos) {
@@ -446,6 +452,115 @@ TEST(Prune, SaysWhatItPassesOverOneLineEach)
     // lpt¹ as the console shows its byte.
     EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 11) << run.out;
     EXPECT_EQ(run.out.find("removed:"), std::string::npos) << run.out;
+}
+
+// The N kept are N distinct files: a second name of a kept file (a hard
+// link) takes no place, and a removed name whose file keeps another name
+// frees nothing; a second name outside the profile (a backup's) changes no
+// choice. Each file's bytes are its planted path, so a file's size is its
+// name's length.
+TEST(Prune, KeepsNDistinctFilesAndCountsOnlyTheBytesFreed)
+{
+    struct LinkCase {
+        const char* what;
+        std::vector<std::string> entries;
+        const char* keep;
+        std::set<std::string> removed;
+        const char* totals;
+    };
+    const std::string first = "1002/user_20240101_0000.mdb";
+    const std::string second = "1002/user_20240102_0000.mdb";
+    const std::string third = "1002/user_20240103_0000.mdb";
+    const std::string fourth = "1002/user_20240104_0000.mdb";
+    const LinkCase cases[] = {
+        {"the newest a second name of the one before",
+         {first, second, third, fourth + " => " + third},
+         "2",
+         {first},
+         "removed 1 of 4 archives, 27 bytes freed\n"},
+        {"the oldest a second name of the newest",
+         {second, third, fourth, first + " => " + fourth},
+         "2",
+         {first, second},
+         "removed 2 of 4 archives, 27 bytes freed\n"},
+        {"the one before the newest a second name of it, keep 1",
+         {first, second, third, fourth + " => " + third},
+         "1",
+         {first, second, third},
+         "removed 3 of 4 archives, 54 bytes freed\n"},
+        {"a second name outside the profile",
+         {first, second, third, "../../../../outside => " + second},
+         "1",
+         {first, second},
+         "removed 2 of 3 archives, 27 bytes freed\n"},
+        {"every name one file",
+         {first, second + " => " + first, third + " => " + first},
+         "1",
+         {first, second},
+         "removed 2 of 3 archives, 0 bytes freed\n"},
+    };
+    for (const LinkCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder temp;
+        reset_fake_identity(temp.path);
+        const std::string root = temp.path + "/" + product + "/";
+        plant_layout(root, c.entries);
+        for (const bool dry : {true, false}) {
+            std::vector<const char*> arguments = {"--keep", c.keep};
+            if (dry)
+                arguments.push_back("--dry-run");
+            const Outcome ran =
+                run_entry_captured(console_prune, "archive-user-db-prune", arguments);
+            EXPECT_EQ(ran.status, 0) << ran.out;
+            EXPECT_EQ(named_by(ran.out, dry ? "would remove: " : "removed: "), c.removed)
+                << ran.out;
+            if (!dry) {
+                EXPECT_TRUE(ends_with(ran.out, c.totals)) << ran.out;
+            }
+        }
+        for (const std::string& name : c.removed)
+            EXPECT_FALSE(exists(root + name)) << name;
+    }
+}
+
+// A folder whose archives cannot be asked their own paths (the host's room
+// for one is 1,023 characters, as Wine answers none past 267): the product
+// folder a link to a folder whose path leaves room for the data folder's
+// own path, not for its archives'. Nothing goes, and each archive is said,
+// once, as one that could not be confirmed: status 5, never a silent 0.
+TEST(Prune, AnArchiveWhoseOwnPathCannotBeAskedIsSaid)
+{
+    TempFolder temp;
+    reset_fake_identity(temp.path);
+    std::string deep = temp.path + "/deep";
+    while (deep.size() + 1 + 200 + 2 < 1000)
+        deep += "/" + std::string(200, 'd');
+    deep += "/" + std::string(1000 - deep.size() - 1, 'e');
+    ASSERT_EQ(deep.size(), 1000u);
+    const std::vector<std::string> archives = {"user_20240101_0000.mdb", "user_20230101_0000.mdb",
+                                               "user_20220101_0000.mdb"};
+    for (const std::string& name : archives)
+        plant_file(deep + "/1002/" + name, name);
+    const std::string root = temp.path + "/" + product;
+    make_folders(root.substr(0, root.rfind('/')));
+    ASSERT_EQ(symlink(deep.c_str(), root.c_str()), 0);
+    const Tree before = snapshot_tree(temp.path);
+    for (const std::vector<const char*>& arguments :
+         {std::vector<const char*>{"--keep", "1"},
+          std::vector<const char*>{"--keep", "1", "--max-age", "30"},
+          std::vector<const char*>{"--keep", "5"}}) {
+        const Outcome ran = run_entry_captured(console_prune, "archive-user-db-prune", arguments);
+        EXPECT_EQ(ran.status, 5) << ran.out;
+        EXPECT_EQ(
+            named_by(ran.out, "not removed: "),
+            (std::set<std::string>{"1002/user_20240101_0000.mdb", "1002/user_20230101_0000.mdb",
+                                   "1002/user_20220101_0000.mdb"}))
+            << ran.out;
+        EXPECT_EQ(std::count(ran.out.begin(), ran.out.end(), '\n'), 4) << ran.out;
+        EXPECT_TRUE(ends_with(ran.out, "removed 0 of 3 archives, 0 bytes freed; failures: 3\n"))
+            << ran.out;
+        EXPECT_EQ(snapshot_tree(temp.path), before);
+    }
 }
 
 // Windows reads a name as a device whatever its letter case, before an

@@ -271,6 +271,20 @@ bool write_standard(OpenEntry& entry, FILE_STANDARD_INFO* information, DWORD siz
     if (!refresh_status(entry))
         return false;
     information->EndOfFile.QuadPart = S_ISREG(entry.status.st_mode) ? entry.status.st_size : 0;
+    information->NumberOfLinks = static_cast<DWORD>(entry.status.st_nlink);
+    return true;
+}
+
+bool write_identity(OpenEntry& entry, FILE_ID_INFO* information, DWORD size)
+{
+    if (size < sizeof(FILE_ID_INFO))
+        return fail_with(ERROR_INSUFFICIENT_BUFFER);
+    if (!refresh_status(entry))
+        return false;
+    information->VolumeSerialNumber = static_cast<std::uint64_t>(entry.status.st_dev);
+    std::memset(information->FileId.Identifier, 0, sizeof information->FileId.Identifier);
+    const auto inode = static_cast<std::uint64_t>(entry.status.st_ino);
+    std::memcpy(information->FileId.Identifier, &inode, sizeof inode);
     return true;
 }
 
@@ -402,6 +416,8 @@ BOOL GetFileInformationByHandleEx(HANDLE file, FILE_INFO_BY_HANDLE_CLASS informa
     case FileStandardInfo:
         return write_standard(*entry, static_cast<FILE_STANDARD_INFO*>(information), size) ? TRUE
                                                                                            : FALSE;
+    case FileIdInfo:
+        return write_identity(*entry, static_cast<FILE_ID_INFO*>(information), size) ? TRUE : FALSE;
     case FileIdBothDirectoryInfo:
     case FileIdBothDirectoryRestartInfo:
         return list_held_folder(*entry, information_class == FileIdBothDirectoryRestartInfo,
@@ -413,6 +429,23 @@ BOOL GetFileInformationByHandleEx(HANDLE file, FILE_INFO_BY_HANDLE_CLASS informa
     }
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
+}
+
+BOOL GetFileInformationByHandle(HANDLE file, BY_HANDLE_FILE_INFORMATION* information)
+{
+    OpenEntry* entry = entry_of(file);
+    if (entry == nullptr || information == nullptr) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return FALSE;
+    }
+    if (!refresh_status(*entry))
+        return FALSE;
+    const auto inode = static_cast<std::uint64_t>(entry->status.st_ino);
+    information->dwVolumeSerialNumber = static_cast<DWORD>(entry->status.st_dev);
+    information->nNumberOfLinks = static_cast<DWORD>(entry->status.st_nlink);
+    information->nFileIndexHigh = static_cast<DWORD>(inode >> 32);
+    information->nFileIndexLow = static_cast<DWORD>(inode);
+    return TRUE;
 }
 
 DWORD GetFinalPathNameByHandleW(HANDLE file, WCHAR* path, DWORD room, DWORD flags)

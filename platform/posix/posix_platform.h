@@ -233,6 +233,7 @@ enum FILE_INFO_BY_HANDLE_CLASS {
     FileDispositionInfo = 4,
     FileIdBothDirectoryInfo = 10,
     FileIdBothDirectoryRestartInfo = 11,
+    FileIdInfo = 18,
 };
 // An open entry's attributes as entry_kind.h gives them, and its size (0
 // for anything but a plain file): only the fields the prune reads. For a
@@ -246,6 +247,17 @@ union LARGE_INTEGER {
 };
 struct FILE_STANDARD_INFO {
     LARGE_INTEGER EndOfFile;
+    DWORD NumberOfLinks; // st_nlink
+};
+// The file's identity: its volume's serial number and its id there, which
+// the stand-in makes of st_dev and st_ino. Two names of one file (a hard
+// link) answer one identity.
+struct FILE_ID_128 {
+    BYTE Identifier[16];
+};
+struct FILE_ID_INFO {
+    std::uint64_t VolumeSerialNumber;
+    FILE_ID_128 FileId;
 };
 // One entry of a held folder's listing, as many as fit in the caller's
 // buffer (aligned to 8 bytes), each beginning where NextEntryOffset says (0
@@ -265,6 +277,15 @@ struct FILE_DISPOSITION_INFO {
 };
 BOOL GetFileInformationByHandleEx(HANDLE file, FILE_INFO_BY_HANDLE_CLASS information_class,
                                   void* information, DWORD size);
+// The older question for the same identity, which Windows 7 answers where it
+// refuses FileIdInfo: only the fields the prune reads.
+struct BY_HANDLE_FILE_INFORMATION {
+    DWORD dwVolumeSerialNumber;
+    DWORD nNumberOfLinks;
+    DWORD nFileIndexHigh;
+    DWORD nFileIndexLow;
+};
+BOOL GetFileInformationByHandle(HANDLE file, BY_HANDLE_FILE_INFORMATION* information);
 // The open entry's own path, as Windows gives it with these flags only (its
 // true names, its drive): the host has one tree and no drives, so it is the
 // path from the root, backslashed. The host's names are exact, so the name

@@ -58,10 +58,20 @@ std::vector<std::string> fifos_beside(std::vector<std::string> files, int count)
     return files;
 }
 
+// The names fifos_beside gives `count` FIFOs.
+std::set<std::string> fifo_names(int count)
+{
+    std::set<std::string> names;
+    for (const std::string& file : fifos_beside({}, count))
+        names.insert(file.substr(0, file.size() - 7));
+    return names;
+}
+
 struct WinePruneCase {
     const char* what;
     // Below the product folder: "!name" read-only, "name -> target" a link,
-    // "name (fifo)" a FIFO.
+    // "name => file" a second name of a file planted before it, "name
+    // (fifo)" a FIFO.
     std::vector<std::string> files;
     std::vector<std::string> arguments;
     std::set<std::string> removed;
@@ -88,6 +98,14 @@ class WinePrune : public testing::Test {
             const bool read_only = file[0] == '!';
             const std::string path = root + (read_only ? file.substr(1) : file);
             const std::size_t arrow = file.find(" -> ");
+            const std::size_t same = file.find(" => ");
+            if (same != std::string::npos) {
+                EXPECT_EQ(link((root + file.substr(same + 4)).c_str(),
+                               (root + file.substr(0, same)).c_str()),
+                          0)
+                    << file;
+                continue;
+            }
             if (arrow != std::string::npos) {
                 const std::string link = root + file.substr(0, arrow);
                 make_folders(link.substr(0, link.rfind('/')));
@@ -233,20 +251,28 @@ TEST_F(WinePrune, KeepsTheNewestAndRemovesNothingElse)
          {"1007/user_20230101_0000.mdb"},
          {},
          0},
-        {"a FIFO named like a newer archive cannot be confirmed and takes no place",
+        {"a FIFO named like a newer archive cannot be confirmed: it takes no place, and is "
+         "said, status 5",
          {"1002/user_20240101_0000.mdb", "1002/user_20230101_0000.mdb",
-          "1002/user_20250101_0000.mdb (fifo)"},
+          "1002/user_20240102_0000.mdb (fifo)"},
          {"--keep", "1"},
          {"1002/user_20230101_0000.mdb"},
-         {},
-         0},
-        {"more FIFOs named like newer archives than a first listing's refused stamps have "
-         "room for: still none takes a place",
+         {"1002/user_20240102_0000.mdb"},
+         5},
+        {"70 FIFOs named like newer archives: none takes a place, each is said once",
          fifos_beside({"1002/user_20240101_0000.mdb", "1002/user_20230101_0000.mdb",
                        "1002/user_20220101_0000.mdb"},
                       70),
          {"--keep", "2"},
          {"1002/user_20220101_0000.mdb"},
+         fifo_names(70),
+         5},
+        {"a second name of a kept file (a hard link) takes no place: the N kept are N files",
+         {"1002/user_20240101_0000.mdb", "1002/user_20240102_0000.mdb",
+          "1002/user_20240103_0000.mdb",
+          "1002/user_20240104_0000.mdb => 1002/user_20240103_0000.mdb"},
+         {"--keep", "2"},
+         {"1002/user_20240101_0000.mdb"},
          {},
          0},
         {"a stamp later than now takes none of the N places and never goes",
@@ -301,6 +327,41 @@ TEST_F(WinePrune, AProductFolderThatIsALinkIsPrunedWhereTheToolWorks)
     EXPECT_EQ(archived.status, 0) << archived.out << archived.err;
     EXPECT_FALSE(exists(orvel + "/Elsewhere/1002/user.mdb"));
     EXPECT_TRUE(exists(orvel + "/Tessaquorin"));
+    spawn({"/bin/rm", "-rf", home}, "root");
+}
+
+// Wine answers no own path longer than 267 characters, "\\?\\" included: with
+// the product folder a link to a folder whose own path is 248 characters
+// long, its data folder's is 253 and its archives' 276. No archive can be
+// confirmed: none goes, and each is said, once (status 5), by the count
+// rule and by age alike.
+TEST_F(WinePrune, AnArchiveWhoseOwnPathCannotBeAskedIsSaid)
+{
+    const std::string user = "prunedeep";
+    const std::string home = plant(user, {});
+    const std::string orvel = home + "/Application Data/Orvel";
+    spawn({"/bin/rm", "-rf", orvel + "/Tessaquorin"}, "root");
+    const std::string own_prefix = "\\\\?\\C:\\users\\" + user + "\\Application Data\\Orvel\\";
+    const std::string deep(248 - own_prefix.size(), 'd');
+    for (const char* file : {"1002/user_20240101_0000.mdb", "1002/user_20230101_0000.mdb",
+                             "1002/user_20220101_0000.mdb"})
+        plant_file(orvel + "/" + deep + "/" + file, file);
+    ASSERT_EQ(symlink(deep.c_str(), (orvel + "/Tessaquorin").c_str()), 0);
+    const Tree before = snapshot_tree(home);
+    for (const std::vector<std::string>& arguments :
+         {std::vector<std::string>{"--keep", "1"},
+          std::vector<std::string>{"--keep", "1", "--max-age", "30"}}) {
+        Outcome pruned = prune_as(user, prune_tool, arguments);
+        EXPECT_EQ(pruned.status, 5) << pruned.out;
+        EXPECT_EQ(
+            named_by(pruned.out, "not removed: "),
+            (std::set<std::string>{"1002/user_20240101_0000.mdb", "1002/user_20230101_0000.mdb",
+                                   "1002/user_20220101_0000.mdb"}))
+            << pruned.out;
+        EXPECT_EQ(lines_led_by(pruned.out, "not removed: "), 3u) << pruned.out;
+        EXPECT_NE(pruned.out.find("error 234)"), std::string::npos) << pruned.out;
+        EXPECT_EQ(snapshot_tree(home), before);
+    }
     spawn({"/bin/rm", "-rf", home}, "root");
 }
 
