@@ -198,6 +198,13 @@ TEST(CheckAgreement, TheCheckChangesNothingAndSaysWhatTheRunThenDoes)
          "the local time could not be read as a date",
          "",
          [](FakeIdentity& id) { id.now = SYSTEMTIME{2024, 3, 4, 7, 24, 5, 0, 0}; }},
+        // The product folder's pattern fits; its subfolder's database not.
+        {"the database path would not fit",
+         {{product + "/1001/user.mdb", "older"},
+          {product + "/" + std::string(100, 'z') + "/user.mdb", "newest"}},
+         {},
+         2,
+         "the database path would be longer than 127 bytes"},
         {"the archive path would not fit",
          {{long_user + "/Application Data/Orvel/Tessaquorin/1002/user.mdb", "db"}},
          {},
@@ -292,6 +299,19 @@ TEST(CheckAgreement, ReportsEachFactOnALineOfItsOwnInOrder)
                   "/user.mdb (absent)\n" + "archive: " + missing +
                   "/user_20240307_0905.mdb (not examined)\n" +
                   "verdict: a run now would change nothing: there is no product folder\n");
+
+    // A stop at the database path: no line of a database, an archive or the
+    // archives, none of which has a path.
+    const std::string long_name(100, 'z');
+    plant_file(temp.path + "/" + product + "/1001/user.mdb", "older");
+    plant_file(temp.path + "/" + product + "/" + long_name + "/user.mdb", "db");
+    check = run_check_captured({});
+    EXPECT_EQ(check.out, "profiles directory: " + temp.path + "\nuser name: alice\n" +
+                             "product folder: " + host_product +
+                             " (exists; entries listed: 4, qualifying: 2)\n" +
+                             "data subfolder: " + long_name + "\n" +
+                             "verdict: a run now would stop before renaming: the database path "
+                             "would be longer than 127 bytes\n");
 }
 
 // A stop names the entry that decided it, on the line where the plan
@@ -371,6 +391,26 @@ TEST(CheckAgreement, AStopNamesTheFolderThatDecidedIt)
         add_json_case(reports, c.what, json_of_check, check, run_check_captured({"--json"}));
     }
     EXPECT_EQ(judge_json_cases(reports, "utf-8"), "");
+}
+
+// A size is a file's: a folder named user.mdb, renamed like the file, has
+// none in the JSON report, whatever its own entry's size.
+TEST(CheckAgreement, TheJsonGivesTheDatabasesSizeOnlyForAFile)
+{
+    TempFolder temp;
+    reset_fake_identity(temp.path);
+    const std::string database = temp.path + "/" + product + "/1002/user.mdb";
+    plant_file(database, "12345");
+    Outcome check = run_check_captured({"--json"});
+    EXPECT_NE(check.out.find("\"database_present\":true,\"database_size\":5,"), std::string::npos)
+        << check.out;
+    std::filesystem::remove(database);
+    make_folders(database + "/inside");
+    check = run_check_captured({"--json"});
+    EXPECT_EQ(check.status, 0) << check.out;
+    EXPECT_NE(check.out.find("\"database_present\":true,\"database_size\":null,"),
+              std::string::npos)
+        << check.out;
 }
 
 // The longest names the check's object can hold, each byte escaped to six
