@@ -348,4 +348,73 @@ TEST_F(HostFaults, AnArchivesListingThatFailsPartWayCountsNothing)
     EXPECT_EQ(judge_json_cases(reports, "utf-8"), "");
 }
 
+// Each look of the check that fails for a reason it cannot name says so,
+// with the platform's error, in the text and in the JSON: the archive
+// name's, the database's, the opens for the rename's rights, an archive's
+// size. The run itself makes none of these looks; the check's answer is
+// what it could see.
+TEST_F(HostFaults, EachLookOfTheCheckThatFailsSaysWhyWithItsError)
+{
+    const std::string product = product_of("root");
+    const std::string folder = product + "/1002";
+    const std::string database = folder + "/user.mdb";
+    const std::string older_archive = folder + "/user_20200101_0000.mdb";
+    struct LookFault {
+        const char* what;
+        std::string path; // "@archive": this minute's archive name
+        std::string inject;
+        int status;
+        std::string holds;
+    };
+    const LookFault faults[] = {
+        {"the database's look fails", database, "inject=newfstatat:error=EIO", 1,
+         "\nverdict: a run now would change nothing: the database cannot be examined (error "
+         "31)\n"},
+        {"the archive name's look fails", "@archive", "inject=newfstatat:error=EIO", 1,
+         "\nverdict: a run now would change nothing: the archive name cannot be examined (error "
+         "31)\n"},
+        {"the database's open for the rename fails", database, "inject=openat:error=EIO", 1,
+         "\nverdict: a run now would change nothing: user.mdb cannot be opened for the rename "
+         "(error 31)\n"},
+        {"the folder's open for adding the archive fails", folder, "inject=openat:error=EIO", 1,
+         "\nverdict: a run now would change nothing: the folder of user.mdb cannot be opened for "
+         "adding the archive (error 31)\n"},
+        // Busy is a mount point's answer for the file; for the folder, no
+        // reason the check can name.
+        {"the folder's open is refused as busy", folder, "inject=openat:error=EBUSY", 1,
+         "\nverdict: a run now would change nothing: the folder of user.mdb cannot be opened for "
+         "adding the archive (error 170)\n"},
+        {"an archive's size cannot be read", older_archive, "inject=newfstatat:error=EIO", 0,
+         "\narchives: 2 in 1002, newest user_20200101_0001.mdb (2020-01-01 00:01), 3 bytes in "
+         "all but 1 whose size could not be read\n"},
+    };
+    JsonReports reports;
+    for (const LookFault& fault : faults) {
+        SCOPED_TRACE(fault.what);
+        for (int attempt = 0;; attempt++) {
+            ASSERT_LT(attempt, 3) << "every attempt straddled a minute";
+            spawn_command({"rm", "-rf", profiles + "/root"});
+            plant(product + "/1001/user.mdb", "older");
+            plant(database, "current");
+            plant(older_archive, "12345");
+            plant(folder + "/user_20200101_0001.mdb", "123");
+            const Tree before = tree();
+            const std::string stamp = stamp_now();
+            const std::string path =
+                fault.path == "@archive" ? folder + "/user_" + stamp + ".mdb" : fault.path;
+            const std::vector<std::string> strace = {"-P", path, "-e", fault.inject};
+            const Outcome checked = run(check_tool, strace);
+            const Outcome json = run(check_tool, strace, "root", "", {"--json"});
+            if (stamp_now() != stamp)
+                continue;
+            EXPECT_EQ(checked.status, fault.status) << checked.out << checked.err;
+            EXPECT_NE(checked.out.find(fault.holds), std::string::npos) << checked.out;
+            add_json_case(reports, fault.what, json_of_check, checked, json);
+            ASSERT_EQ(tree(), before) << "the check changed something";
+            break;
+        }
+    }
+    EXPECT_EQ(judge_json_cases(reports, "utf-8"), "");
+}
+
 } // namespace
