@@ -559,6 +559,29 @@ TEST(CheckAgreement, SaysWhereTheApplicationDataIsForEveryLookAlike)
     EXPECT_EQ(judge_json_cases(reports, "latin-1"), "");
 }
 
+// A folder of characters the ANSI code page lacks, six bytes each as
+// escapes: past the line's room for it the folder is cut at a whole
+// character, "..." said, and the report written whole with the status of
+// ever, never refused for its length.
+TEST(CheckAgreement, AFolderOfEscapesTooLongForTheLineIsCutAndSaidSo)
+{
+    TempFolder temp;
+    reset_fake_identity(temp.path);
+    fake_identity.app_data_key = true;
+    fake_identity.app_data = widened(temp.path) + u"/" + std::u16string(200, u'\u03a9');
+    plant_file(temp.path + "/" + product + "/1002/user.mdb", "current");
+    const Outcome text = run_check_captured({});
+    EXPECT_EQ(text.status, 0) << text.err;
+    std::string shown = temp.path + "/";
+    while (shown.size() + 6 <= 396)
+        shown += "\\u03a9";
+    const std::string line = "\napplication data elsewhere: Windows keeps this account's "
+                             "roaming application data in " +
+                             shown + "...; a run looks in " + temp.path +
+                             "/alice/Application Data\n";
+    EXPECT_NE(text.out.find(line), std::string::npos) << text.out;
+}
+
 // The buffer rules as documented: the value's size in bytes with its NUL,
 // the expansion's in characters with its NUL, MAX_PATH each. A value or an
 // expansion that does not fit claims nothing; letter case beyond ASCII is

@@ -664,3 +664,68 @@ TEST(PosixFileHandles, ARemovalThroughAHandleRemovesOnlyTheEntryOpened)
         EXPECT_TRUE(exists(temp.path + "/" + c.name));
     }
 }
+
+namespace {
+
+// The stand-in's expansion by Windows' rules: a variable's name whatever its
+// letter case, one not set left as it is, "%" alone kept; the answer the
+// characters with their NUL, or, where the room is too small, the room
+// needed, with nothing claimed written.
+TEST(PosixPlatform, ExpandsVariablesByWindowsRules)
+{
+    setenv("ARCHIVE_EXPAND_TEST", "/home/\xe4", 1);
+    unsetenv("ARCHIVE_NOT_SET");
+    struct ExpandCase {
+        std::u16string text;
+        std::u16string expanded;
+    };
+    const ExpandCase cases[] = {
+        {u"%ARCHIVE_EXPAND_TEST%/AppData", u"/home/\u00e4/AppData"},
+        {u"%archive_expand_test%", u"/home/\u00e4"},
+        {u"%ARCHIVE_NOT_SET%/x", u"%ARCHIVE_NOT_SET%/x"},
+        {u"100% sure", u"100% sure"},
+        {u"", u""},
+    };
+    for (const ExpandCase& c : cases) {
+        WCHAR expanded[64];
+        const DWORD needed = static_cast<DWORD>(c.expanded.size() + 1);
+        EXPECT_EQ(ExpandEnvironmentStringsW(c.text.c_str(), expanded, 64), needed);
+        EXPECT_EQ(std::u16string(expanded), c.expanded);
+        EXPECT_EQ(ExpandEnvironmentStringsW(c.text.c_str(), expanded, needed), needed);
+        if (needed > 1) {
+            EXPECT_EQ(ExpandEnvironmentStringsW(c.text.c_str(), expanded, needed - 1), needed);
+        }
+    }
+    unsetenv("ARCHIVE_EXPAND_TEST");
+}
+
+// Compared as Windows compares file names: unit by unit, letter case aside
+// through the whole uppercase table when asked, a look-alike never equal.
+TEST(PosixPlatform, ComparesOrdinallyWithTheWholeUppercaseTable)
+{
+    struct CompareCase {
+        std::u16string first;
+        std::u16string second;
+        BOOL ignore_case;
+        int answer;
+    };
+    const CompareCase cases[] = {
+        {u"alice", u"ALICE", TRUE, CSTR_EQUAL},
+        {u"alice", u"ALICE", FALSE, CSTR_GREATER_THAN},
+        {u"\u00e4\u03c9", u"\u00c4\u03a9", TRUE, CSTR_EQUAL},
+        {u"\uff41", u"\uff21", TRUE, CSTR_EQUAL},
+        {u"\uff21pplication", u"Application", TRUE, CSTR_GREATER_THAN},
+        {u"a\\b", u"a\u00a5b", TRUE, CSTR_LESS_THAN},
+        {u"abc", u"abcd", TRUE, CSTR_LESS_THAN},
+    };
+    for (const CompareCase& c : cases) {
+        EXPECT_EQ(CompareStringOrdinal(c.first.c_str(), -1, c.second.c_str(), -1, c.ignore_case),
+                  c.answer);
+        EXPECT_EQ(CompareStringOrdinal(c.first.data(), static_cast<int>(c.first.size()),
+                                       c.second.data(), static_cast<int>(c.second.size()),
+                                       c.ignore_case),
+                  c.answer);
+    }
+}
+
+} // namespace
