@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 
 #include "entry_kind.h"
@@ -162,6 +163,8 @@ static bool may_change_folder(const char* path)
 }
 
 // O_PATH opens the entry itself (a link, a FIFO) without reading or waiting.
+// As on Windows, a link is opened as itself only with
+// FILE_FLAG_OPEN_REPARSE_POINT; without it, what the link leads to.
 HANDLE CreateFileA(const char* path, DWORD access, DWORD, SECURITY_ATTRIBUTES*, DWORD disposition,
                    DWORD flags, HANDLE)
 {
@@ -176,12 +179,19 @@ HANDLE CreateFileA(const char* path, DWORD access, DWORD, SECURITY_ATTRIBUTES*, 
         SetLastError(ERROR_PATH_NOT_FOUND);
         return INVALID_HANDLE_VALUE;
     }
-    int entry = open(host, O_PATH | O_CLOEXEC | (for_folder ? O_DIRECTORY : O_NOFOLLOW));
+    const bool link_itself = (flags & FILE_FLAG_OPEN_REPARSE_POINT) != 0;
+    char target[host_path_size];
+    if (!for_folder && !link_itself && realpath(host, target) == nullptr) {
+        set_last_error_from_errno(errno);
+        return INVALID_HANDLE_VALUE;
+    }
+    const char* opened = for_folder || link_itself ? host : target;
+    int entry = open(opened, O_PATH | O_CLOEXEC | (for_folder ? O_DIRECTORY : O_NOFOLLOW));
     if (entry < 0) {
         set_last_error_from_errno(errno);
         return INVALID_HANDLE_VALUE;
     }
-    if (!(for_folder ? may_change_folder(host) : may_move_entry(host))) {
+    if (!(for_folder ? may_change_folder(opened) : may_move_entry(opened))) {
         close(entry);
         return INVALID_HANDLE_VALUE;
     }

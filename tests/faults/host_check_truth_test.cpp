@@ -181,6 +181,20 @@ TEST_F(CheckTruth, TheCheckSaysZeroExactlyWhenTheRunRenames)
              must({"chown", "0", database});
          },
          0, "would rename user.mdb"},
+        // The rename moves the link itself, which the sticky rule of the
+        // folder it leads into does not guard.
+        {"a link named user.mdb to another's file in a shared sticky folder",
+         [&] {
+             const std::string shared = profiles + "/shared";
+             must({"mkdir", "-p", shared});
+             owned("0", shared, "1777");
+             write_file(shared + "/root-file", "root's");
+             must({"chown", "0", shared + "/root-file"});
+             std::remove(database.c_str());
+             ASSERT_EQ(symlink((shared + "/root-file").c_str(), database.c_str()), 0);
+             must({"chown", "-h", "54321", database});
+         },
+         0, "would rename user.mdb"},
         {"a file she may neither read nor write",
          [&] {
              must({"chmod", "0000", database});
