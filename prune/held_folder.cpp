@@ -41,11 +41,8 @@ static bool own_path_of(HANDLE handle, OwnPath& own, DWORD& error)
     return true;
 }
 
-// Whether `own`, an entry's own path, is the held folder's own path, a
-// backslash and exactly `name`.
-static bool is_named_in(const OwnPath& own, const HeldFolder& folder, const WideName& name)
+bool is_own_path_in(const OwnPath& own, const OwnPath& within, const WideName& name)
 {
-    const OwnPath& within = folder.own_path;
     const bool root = within.length > 0 && within.text[within.length - 1] == '\\';
     const std::size_t prefix = within.length + (root ? 0 : 1);
     return own.length == prefix + name.length &&
@@ -140,7 +137,7 @@ HoldOutcome hold_data_folder(const HeldFolder& product, const WideName& name, He
         release_folder(folder);
         return hold_not_a_folder;
     }
-    if (!is_named_in(folder.own_path, product, name)) {
+    if (!is_own_path_in(folder.own_path, product.own_path, name)) {
         release_folder(folder);
         return hold_misaddressed;
     }
@@ -263,7 +260,7 @@ ArchiveCheck open_archive(const HeldFolder& folder, const WideName& name, bool f
         close_archive(archive);
         return archive_unknown;
     }
-    if (!is_named_in(own, folder, name)) {
+    if (!is_own_path_in(own, folder.own_path, name)) {
         close_archive(archive);
         return archive_not_confirmed;
     }

@@ -35,6 +35,11 @@ struct HeldFolder {
     OwnPath own_path; // asked of the open folder once, as it was held
 };
 
+// Whether `own`, an entry's own path, is `within`, its folder's own path, a
+// backslash (none after a drive's root, which ends in one) and exactly
+// `name`.
+bool is_own_path_in(const OwnPath& own, const OwnPath& within, const WideName& name);
+
 enum HoldOutcome {
     hold_held,
     hold_missing,      // nothing there by that name

@@ -15,6 +15,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <map>
@@ -28,6 +29,10 @@
 #include "archive/run_archive.h"
 #include "archive/windows_names.h"
 #include "json_report.h"
+#include "common/archive_name.h"
+#include "common/outcome_table.h"
+#include "prune/held_folder.h"
+#include "prune/prune_report.h"
 #include "prune/retention_rule.h"
 #include "prune/run_prune.h"
 #include "prune_lines.h"
@@ -560,6 +565,161 @@ TEST(Prune, AnArchiveWhoseOwnPathCannotBeAskedIsSaid)
         EXPECT_TRUE(ends_with(ran.out, "removed 0 of 3 archives, 0 bytes freed; failures: 3\n"))
             << ran.out;
         EXPECT_EQ(snapshot_tree(temp.path), before);
+    }
+}
+
+// The prune reads archive names from a wide listing: a name is an archive's
+// only as "user_YYYYMMDD_HHMM.mdb" exactly, so each row breaks one rule of
+// the name alone, in one place: each character of the prefix and of the
+// extension, the separators, each field's range, and a wide character in
+// place of each digit whose low byte is that digit (U+0130, İ, is 0x0130),
+// or which a best-fit conversion would make one (fullwidth, superscript).
+TEST(Prune, AnArchiveNameBreakingAnyOneRuleIsNoArchive)
+{
+    const std::u16string good = u"user_20240307_0905.mdb";
+    LocalStamp stamp;
+    char ansi[archive_name_length + 1];
+    ASSERT_TRUE(read_wide_archive_name(good.data(), good.size(), stamp, ansi));
+    EXPECT_STREQ(ansi, "user_20240307_0905.mdb");
+    EXPECT_EQ(stamp_number(stamp), 202403070905u);
+    EXPECT_EQ(stamp_number(stamp_of_number(202403070905u)), 202403070905u);
+
+    std::vector<std::pair<std::string, std::u16string>> broken;
+    const auto with = [&](std::size_t at, char16_t unit) {
+        std::u16string name = good;
+        name[at] = unit;
+        return name;
+    };
+    for (std::size_t at = 0; at < 5; at++) {
+        broken.push_back({"prefix character " + std::to_string(at), with(at, u'X')});
+        broken.push_back({"prefix character " + std::to_string(at) + " in upper case",
+                          with(at, static_cast<char16_t>(good[at] == '_' ? '-' : good[at] - 32))});
+    }
+    broken.push_back({"the separator before the time", with(13, u'-')});
+    for (std::size_t at = 18; at < 22; at++) {
+        broken.push_back({"extension character " + std::to_string(at), with(at, u'x')});
+        broken.push_back({"extension character " + std::to_string(at) + " in upper case",
+                          with(at, static_cast<char16_t>(good[at] == '.' ? ',' : good[at] - 32))});
+    }
+    const std::size_t digits[] = {5, 6, 7, 8, 9, 10, 11, 12, 14, 15, 16, 17};
+    for (std::size_t at : digits) {
+        const std::string where = "digit " + std::to_string(at);
+        const char16_t digit = good[at];
+        broken.push_back({where + " a letter", with(at, u'a')});
+        broken.push_back({where + " a wide character whose low byte is the digit",
+                          with(at, static_cast<char16_t>(0x0100 + digit))});
+        broken.push_back(
+            {where + " fullwidth", with(at, static_cast<char16_t>(0xFF10 + digit - '0'))});
+        broken.push_back({where + " NUL", with(at, u'\0')});
+    }
+    broken.push_back({"U+0130 for the zero of the month", with(9, u'\u0130')});
+    broken.push_back({"a superscript digit", with(8, u'\u00b3')});
+    const struct {
+        const char* what;
+        const char16_t* name;
+    } ranges[] = {
+        {"year 0", u"user_00000307_0905.mdb"},
+        {"month 0", u"user_20240007_0905.mdb"},
+        {"month 13", u"user_20241307_0905.mdb"},
+        {"day 0", u"user_20240300_0905.mdb"},
+        {"day 32", u"user_20240332_0905.mdb"},
+        {"30 February", u"user_20240230_0905.mdb"},
+        {"29 February 2023", u"user_20230229_0905.mdb"},
+        {"hour 24", u"user_20240307_2405.mdb"},
+        {"minute 60", u"user_20240307_0960.mdb"},
+        {"one character short", u"user_20240307_0905.md"},
+        {"one character more", u"user_20240307_0905.mdbx"},
+        {"a character before", u"xuser_20240307_0905.mdb"},
+        {"no stamp", u"user.mdb"},
+        {"empty", u""},
+    };
+    for (const auto& range : ranges)
+        broken.push_back({range.what, range.name});
+    for (const auto& name : broken) {
+        SCOPED_TRACE(name.first);
+        EXPECT_FALSE(read_wide_archive_name(name.second.data(), name.second.size(), stamp, ansi));
+    }
+    const std::u16string leap = u"user_20240229_2359.mdb";
+    EXPECT_TRUE(read_wide_archive_name(leap.data(), leap.size(), stamp, ansi));
+}
+
+// The own path an open entry gives must be its held folder's own path, one
+// backslash and exactly the listed name: one longer, shorter, without the
+// separator, in another letter case or below another folder is another
+// entry's, and only a drive's root, which ends in its backslash, takes none.
+TEST(Prune, AnOwnPathIsTheFoldersAndTheNameExactly)
+{
+    const auto own_path = [](const std::u16string& text) {
+        OwnPath path;
+        std::copy(text.begin(), text.end(), path.text);
+        path.length = text.size();
+        return path;
+    };
+    WideName name;
+    const std::u16string listed = u"user_20240101_0000.mdb";
+    std::copy(listed.begin(), listed.end(), name.text);
+    name.length = listed.size();
+    const struct {
+        const char* what;
+        std::u16string folder;
+        std::u16string own;
+        bool in;
+    } cases[] = {
+        {"the folder and the name", u"\\\\?\\C:\\p\\1002",
+         u"\\\\?\\C:\\p\\1002\\user_20240101_0000.mdb", true},
+        {"a drive's root and the name", u"\\\\?\\C:\\", u"\\\\?\\C:\\user_20240101_0000.mdb", true},
+        {"a root and two backslashes", u"\\\\?\\C:\\", u"\\\\?\\C:\\\\user_20240101_0000.mdb",
+         false},
+        {"one character longer", u"\\\\?\\C:\\p\\1002",
+         u"\\\\?\\C:\\p\\1002\\user_20240101_0000.mdbx", false},
+        {"one character shorter", u"\\\\?\\C:\\p\\1002",
+         u"\\\\?\\C:\\p\\1002\\user_20240101_0000.md", false},
+        {"the folder alone", u"\\\\?\\C:\\p\\1002", u"\\\\?\\C:\\p\\1002", false},
+        {"no separator", u"\\\\?\\C:\\p\\1002", u"\\\\?\\C:\\p\\1002xuser_20240101_0000.mdb",
+         false},
+        {"no separator and no character in its place", u"\\\\?\\C:\\p\\1002",
+         u"\\\\?\\C:\\p\\1002user_20240101_0000.mdb", false},
+        {"another letter case", u"\\\\?\\C:\\p\\1002",
+         u"\\\\?\\C:\\p\\1002\\USER_20240101_0000.MDB", false},
+        {"another drive", u"\\\\?\\C:\\p\\1002", u"\\\\?\\D:\\p\\1002\\user_20240101_0000.mdb",
+         false},
+        {"a folder below", u"\\\\?\\C:\\p\\1002", u"\\\\?\\C:\\p\\1002\\x\\user_20240101_0000.mdb",
+         false},
+        {"a longer folder", u"\\\\?\\C:\\p\\1002", u"\\\\?\\C:\\p\\10022\\user_20240101_0000.mdb",
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(is_own_path_in(own_path(c.own), own_path(c.folder), name), c.in);
+    }
+}
+
+// Each line's outcome makes the status docs/retention.md gives it, as the
+// run's status is read from the table of outcomes alone.
+TEST(Prune, EachOutcomeMakesTheStatusTheDocsGiveIt)
+{
+    const std::string docs = read_file(ARCHIVE_SOURCE_DIR "/docs/retention.md");
+    for (int at = outcome_removed; at < outcome_count; at++) {
+        const OutcomeRow& row = row_of(static_cast<ReportOutcome>(at));
+        SCOPED_TRACE(row.code);
+        const std::string head = "| `" + std::string(row.code) + "` | ";
+        const std::size_t found = docs.find(head);
+        ASSERT_NE(found, std::string::npos);
+        const int documented = std::atoi(docs.c_str() + found + head.size());
+        int status = 0;
+        switch (row.status) {
+        case outcome_acts:
+        case outcome_changes_nothing:
+            status = prune_done;
+            break;
+        case outcome_stops:
+            status = prune_stopped;
+            break;
+        case outcome_fails:
+            status = prune_done_with_failures;
+            break;
+        }
+        EXPECT_EQ(status, documented);
     }
 }
 
