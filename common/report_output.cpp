@@ -62,13 +62,28 @@ static bool redirected_language_known[2];
 static bool is_console[2];
 static bool console_known[2];
 
+// Whether `code_page` is one the lines can be written in: ASCII as itself,
+// and an exact conversion to be had. Windows refuses the flag that asks for
+// one in a few code pages (ISO 2022's, ISCII's, UTF-7, Symbol, GB18030),
+// which a console can be set to (chcp): the ANSI code page then, where the
+// English words at least convert.
+static bool writes_ascii_exactly(UINT code_page)
+{
+    const WCHAR letter = 'a';
+    char converted[4] = {};
+    return code_page != 0 &&
+           convert_exactly(code_page, &letter, 1, converted, sizeof converted) == 1 &&
+           converted[0] == 'a';
+}
+
 void begin_output(bool english)
 {
     output_lost = false;
     output_error = 0;
     chosen_language = chosen_words(english);
     const UINT console_code_page = GetConsoleOutputCP();
-    redirected_code_page = console_code_page != 0 ? console_code_page : names_code_page_number();
+    redirected_code_page =
+        writes_ascii_exactly(console_code_page) ? console_code_page : names_code_page_number();
     redirected_as_names = redirected_code_page == names_code_page_number();
     redirected_language_known[standard_output] = false;
     redirected_language_known[standard_error] = false;

@@ -51,8 +51,9 @@ TEST(CheckOutput, AReportIntoAPipeWithoutReaderIsStatusFour)
 // UTF-8: each character of a name there as its byte, one the code page
 // lacks as the escapes of its bytes, never a look-alike; the words in the
 // user's language where that code page carries its table (German), else
-// English for the whole report (Japanese). Without a console, the names'
-// own code page, bytes unchanged.
+// English for the whole report (Japanese). Without a console, or with one
+// whose code page takes no exact conversion, the names' own code page,
+// bytes unchanged.
 TEST(CheckOutput, RedirectedOutputIsInTheConsolesCodePageWhereThereIsOne)
 {
     struct CodePageCase {
@@ -72,6 +73,9 @@ TEST(CheckOutput, RedirectedOutputIsInTheConsolesCodePageWhereThereIsOne)
          {"\nuser name: alice\n", "\ndata subfolder: Gr\xf6\xdf"
                                   "e\\xe2\\x82\\xac\\xe3\\x82\\xbd\n"}},
         {"de_DE.UTF-8", 0, {"\nBenutzername: alice\n", "\nDatenunterordner: " + name + "\n"}},
+        // A console set to a code page that takes no exact conversion
+        // (ISO 2022's): the names' own, where it would write nothing.
+        {"de_DE.UTF-8", 50220, {"\nBenutzername: alice\n", "\nDatenunterordner: " + name + "\n"}},
     };
     for (const CodePageCase& c : cases) {
         SCOPED_TRACE(testing::Message() << c.locale << " " << c.console_code_page);
@@ -89,7 +93,7 @@ TEST(CheckOutput, RedirectedOutputIsInTheConsolesCodePageWhereThereIsOne)
         EXPECT_EQ(text.status, 0) << text.out;
         for (const std::string& line : c.lines)
             EXPECT_NE(text.out.find(line), std::string::npos) << line << "\n" << text.out;
-        if (c.console_code_page != 0) {
+        if (c.console_code_page == 28591) {
             // "würde" in ISO 8859-1, where German is written; no UTF-8 at all.
             EXPECT_EQ(text.out.find("w\xfcrde") != std::string::npos,
                       std::string(c.locale) == "de_DE.UTF-8")

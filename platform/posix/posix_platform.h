@@ -118,9 +118,12 @@ int CompareStringOrdinal(const WCHAR* first, int first_length, const WCHAR* seco
                          int second_length, BOOL ignore_case);
 
 // The stand-in's ANSI code page is ISO 8859-1, the bytes themselves: a wide
-// character of 0x00 to 0xFF is that byte, any other has no ANSI form. As on
-// Windows, UTF-8 (which Windows 10 offers as the ANSI code page) takes no
-// best-fit flag and no default character.
+// character of 0x00 to 0xFF is that byte, any other has no ANSI form; every
+// code page but UTF-8 converts so. As on Windows, UTF-8 (which Windows 10
+// offers as the ANSI code page) takes no best-fit flag and no default
+// character, and the code pages Windows documents as taking no flags (ISO
+// 2022's, ISCII's, UTF-7, Symbol; GB18030 but WC_ERR_INVALID_CHARS) refuse
+// them.
 #define CP_ACP 0u
 #define CP_UTF8 65001u
 #define WC_NO_BEST_FIT_CHARS 0x400u

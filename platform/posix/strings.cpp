@@ -124,10 +124,28 @@ static int wide_to_latin1(const WCHAR* wide, int length, char* narrow, int narro
     return length;
 }
 
+// The code pages whose conversion Windows documents as taking no flags
+// (ISO 2022's, ISCII's, UTF-7, Symbol), and GB18030, which takes
+// WC_ERR_INVALID_CHARS alone: any other flag is ERROR_INVALID_FLAGS.
+static bool refuses_flags(DWORD code_page, DWORD flags)
+{
+    const bool takes_none = code_page == 42 || code_page == 50220 || code_page == 50221 ||
+                            code_page == 50222 || code_page == 50225 || code_page == 50227 ||
+                            code_page == 50229 || (code_page >= 57002 && code_page <= 57011) ||
+                            code_page == 65000;
+    if (takes_none)
+        return flags != 0;
+    return code_page == 54936 && (flags & ~WC_ERR_INVALID_CHARS) != 0;
+}
+
 int WideCharToMultiByte(DWORD code_page, DWORD flags, const WCHAR* wide, int wide_length,
                         char* narrow, int narrow_room, const char* default_char, BOOL* used_default)
 {
     const DWORD resolved = code_page == CP_ACP ? GetACP() : code_page;
+    if (refuses_flags(resolved, flags)) {
+        SetLastError(ERROR_INVALID_FLAGS);
+        return 0;
+    }
     const int length = length_of(wide, wide_length);
     if (resolved != CP_UTF8)
         return wide_to_latin1(wide, length, narrow, narrow_room, default_char, used_default);

@@ -238,7 +238,8 @@ TEST_F(WineWords, AConsoleShowsTheUsersLanguageWhateverTheCodePage)
 // reads it in, and in the ANSI code page where it has none (1252). A name's
 // character that 850 lacks ("€", 80 in 1252) is its ANSI bytes' escape
 // there, never a look-alike; the German words, which 850 carries, stay
-// German, and the JSON, ASCII, is the same bytes either way.
+// German, and the JSON, ASCII, is the same bytes either way. A console set
+// to UTF-8 gets UTF-8.
 TEST_F(WineWords, RedirectedOutputIsInTheConsolesCodePageWhereThereIsOne)
 {
     ASSERT_NE(locale_folder, nullptr);
@@ -248,8 +249,13 @@ TEST_F(WineWords, RedirectedOutputIsInTheConsolesCodePageWhereThereIsOne)
     TempFolder out;
     const std::string report = out.path + "/report";
     const std::string json = out.path + "/json";
+    const std::string utf8 = out.path + "/utf8";
+    // And with the console set to UTF-8 (chcp 65001, as PowerShell's
+    // [Console]::OutputEncoding = UTF8 sets it): UTF-8, names and words.
     const std::string command = "'" + wine + "' '" + check_tool + "' > '" + report + "' && '" +
-                                wine + "' '" + check_tool + "' --json > '" + json + "'";
+                                wine + "' '" + check_tool + "' --json > '" + json + "' && '" +
+                                wine + "' cmd /c 'chcp 65001 >nul & " +
+                                z_drive_path_of(check_tool) + " > " + z_drive_path_of(utf8) + "'";
     for (int attempt = 0; attempt < 2; attempt++) {
         const std::string stamp = stamp_now();
         const Outcome on_console = spawn({"script", "-qec", command, "/dev/null"}, case_user);
@@ -260,6 +266,8 @@ TEST_F(WineWords, RedirectedOutputIsInTheConsolesCodePageWhereThereIsOne)
         EXPECT_EQ(on_console.status, 0) << on_console.out;
         EXPECT_EQ(read_file(report),
                   bytes_of(reports[german].check, case_user, "Größe\\x80", stamp, "CP850"));
+        EXPECT_EQ(read_file(utf8),
+                  bytes_of(reports[german].check, case_user, row.name, stamp, "UTF-8"));
         EXPECT_EQ(without_console.out,
                   bytes_of(reports[german].check, case_user, row.name, stamp, "CP1252"));
         EXPECT_EQ(read_file(json), json_without.out);
