@@ -69,6 +69,7 @@ struct WineCase {
     std::string held_open = {};    // below the product folder; held by another process
     std::string report_holds = {}; // bytes the check's report must hold
     std::vector<Planted> planted_elsewhere = {}; // below drive_c/users
+    bool held_sharing_delete = false;            // held with delete access and every sharing
 };
 
 // A data subfolder holding a database of its own.
@@ -156,7 +157,10 @@ class WineEndToEnd : public testing::Test {
                                const std::vector<std::string>& arguments)
     {
         std::vector<std::string> command = {program};
-        if (!c.held_open.empty())
+        if (!c.held_open.empty() && c.held_sharing_delete)
+            command = {helpers + "/hold_open.exe", "--sharing-delete",
+                       windows_path_of(in_product(c.user, c.held_open)), program};
+        else if (!c.held_open.empty())
             command = {helpers + "/hold_open.exe", windows_path_of(in_product(c.user, c.held_open)),
                        program};
         command.insert(command.end(), arguments.begin(), arguments.end());

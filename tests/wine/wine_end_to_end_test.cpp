@@ -93,6 +93,18 @@ TEST_F(WineEndToEnd, EachCaseEndsAsItExpects)
          {},
          "1002/user.mdb",
          "held open by another program"},
+        // The check's look shares every access, as the rename's does: a
+        // holder with delete access that lets others delete is no obstacle.
+        {"the database is held open by a program that lets it be moved",
+         "shdel",
+         {{"1002/user.mdb", file, "open, sharing delete"}},
+         "1002/user.mdb",
+         0,
+         {},
+         "1002/user.mdb",
+         "",
+         {},
+         true},
         {"a user name too long for the answer",
          long_user,
          {{"1/user.mdb", file, "too long"}},
