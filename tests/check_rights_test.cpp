@@ -22,6 +22,7 @@ struct AccessList {
     DWORD folder_denies = 0; // the rights of an open with backup semantics
     DWORD file_denies = 0;   // of any other
     std::vector<std::string> asked;
+    DWORD refusal = ERROR_ACCESS_DENIED; // what a denied open fails with
 };
 AccessList access_list;
 
@@ -40,7 +41,7 @@ HANDLE create_file_under_access_list(const char* path, DWORD access, DWORD share
     const bool of_folder = (flags & FILE_FLAG_BACKUP_SEMANTICS) != 0 &&
                            (access == FILE_ADD_FILE || access == FILE_ADD_SUBDIRECTORY);
     if ((access & (of_folder ? access_list.folder_denies : access_list.file_denies)) != 0) {
-        SetLastError(ERROR_ACCESS_DENIED);
+        SetLastError(access_list.refusal);
         return INVALID_HANDLE_VALUE;
     }
     return CreateFileA(path, access, share, security, disposition, flags, model);
@@ -98,6 +99,47 @@ TEST(CheckRights, TheFolderIsAskedForTheRightToAddAnEntryOfTheDatabasesKind)
                 temp.path + "\\alice\\Application Data\\Orvel\\Tessaquorin\\1002 " +
                 std::to_string(c.database_is_folder ? FILE_ADD_SUBDIRECTORY : FILE_ADD_FILE));
         EXPECT_EQ(access_list.asked, expected);
+    }
+    access_list = {};
+}
+
+// Each way Windows refuses the two opens, worded for what refused it: a
+// sharing violation on the file is a program holding it, on the folder an
+// open the check cannot name; busy is a mount point only on the file.
+TEST(CheckRights, EachRefusalOfTheOpensSaysWhatRefusedIt)
+{
+    struct RefusalCase {
+        DWORD error;
+        bool of_folder;
+        std::string verdict;
+    };
+    const std::string nothing = "verdict: a run now would change nothing: ";
+    const RefusalCase cases[] = {
+        {ERROR_SHARING_VIOLATION, false, "user.mdb is held open by another program"},
+        {ERROR_SHARING_VIOLATION, true,
+         "the folder of user.mdb cannot be opened for adding the archive (error 32)"},
+        {ERROR_ACCESS_DENIED, false, "this account may not rename user.mdb (access denied"},
+        {ERROR_ACCESS_DENIED, true, "this account may not add a file to the folder of user.mdb"},
+        {ERROR_FILE_READ_ONLY, false, "user.mdb is immutable or append-only"},
+        {ERROR_FILE_READ_ONLY, true, "the folder of user.mdb is immutable or append-only"},
+        {ERROR_BUSY, false, "user.mdb is a mount point"},
+        {ERROR_BUSY, true,
+         "the folder of user.mdb cannot be opened for adding the archive (error 170)"},
+        {ERROR_WRITE_PROTECT, false, "user.mdb lies on a write-protected medium"},
+        {ERROR_WRITE_PROTECT, true, "user.mdb lies on a write-protected medium"},
+        {ERROR_GEN_FAILURE, false, "user.mdb cannot be opened for the rename (error 31)"},
+        {ERROR_GEN_FAILURE, true,
+         "the folder of user.mdb cannot be opened for adding the archive (error 31)"},
+    };
+    for (const RefusalCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << "error " << c.error << (c.of_folder ? ", folder" : ""));
+        TempFolder temp;
+        reset_fake_identity(temp.path);
+        plant_file(temp.path + "/" + product + "/1002/user.mdb", "db");
+        access_list = {c.of_folder ? FILE_ADD_FILE : 0u, c.of_folder ? 0u : DELETE, {}, c.error};
+        Outcome check = run_check_captured({});
+        EXPECT_EQ(check.status, 1) << check.out;
+        EXPECT_NE(check.out.find("\n" + nothing + c.verdict), std::string::npos) << check.out;
     }
     access_list = {};
 }
