@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "archive/archive_plan.h"
+#include "common/front_end.h"
 #include "common/outcome_table.h"
 #include "rename_probe.h"
 
@@ -15,7 +16,7 @@ enum CheckStatus {
     check_would_change_nothing = 1,
     check_would_stop = 2, // something needed for a safe rename is missing
     check_usage_error = 3,
-    check_output_lost = 4, // the report, help or version could not all be written
+    check_output_lost = output_lost_status, // the report, help or version could not all be written
 };
 
 // The steps of a run in its order: the one that decided the answer, and so

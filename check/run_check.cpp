@@ -8,6 +8,7 @@
 #include "check_json.h"
 #include "check_report.h"
 #include "rename_probe.h"
+#include "common/front_end.h"
 #include "common/report_output.h"
 #include "common/word_ids.h"
 
@@ -15,32 +16,18 @@
 static const char check_syntax[] =
     "archive-user-db-check [--english] [--json | -h | --help | /? | --version]";
 
-static void print_usage(OutputStream stream)
-{
-    write_words(stream, WORDS_USAGE, {check_syntax});
-}
+static const char check_program[] = "archive-user-db-check";
 
 static void print_help()
 {
-    print_usage(standard_output);
+    write_words(standard_output, WORDS_USAGE, {check_syntax});
     write_words_lines(standard_output, WORDS_CHECK_HELP);
 }
 
-static bool is_help(const char* argument)
+static int refuse(const UsageRefusal& refusal)
 {
-    return std::strcmp(argument, "-h") == 0 || std::strcmp(argument, "--help") == 0 ||
-           std::strcmp(argument, "/?") == 0;
-}
-
-// What was asked for, or 4 when it could not all be written: a script must
-// not read a lost report as an answer. Standard error may still say why.
-static int unless_output_lost(int status)
-{
-    std::uint32_t error = 0;
-    if (!standard_output_lost(error))
-        return status;
-    write_words(standard_error, WORDS_OUTPUT_LOST, {"archive-user-db-check", decimal(error).text});
-    return check_output_lost;
+    write_usage_refusal(check_program, refusal, check_syntax);
+    return check_usage_error;
 }
 
 static int answer_argument(const char* argument)
@@ -50,35 +37,49 @@ static int answer_argument(const char* argument)
         return 0;
     }
     if (std::strcmp(argument, "--version") == 0) {
-        write_line(standard_output, {"archive-user-db-check ", archive_version});
+        write_line(standard_output, {check_program, " ", archive_version});
         return 0;
     }
-    print_usage(standard_error);
-    return check_usage_error;
+    return refuse({refused_unknown, argument, nullptr, 0});
+}
+
+int run_check(int argc, const char* const* argv)
+{
+    ProgramArguments arguments;
+    read_arguments(argc, argv, arguments);
+    return run_check_read(arguments);
 }
 
 // --english, once and anywhere, and at most one other argument.
-int run_check(int argc, const char* const* argv)
+int run_check_read(const ProgramArguments& arguments)
 {
     bool english = false;
     const char* request = nullptr;
-    bool too_many = false;
-    for (int at = 1; at < argc; at++) {
-        if (std::strcmp(argv[at], "--english") == 0 && !english)
+    UsageRefusal refusal = {};
+    bool refused = false;
+    for (int at = 1; at < arguments.argc; at++) {
+        const char* argument = arguments.argv[at];
+        const bool is_english = std::strcmp(argument, "--english") == 0;
+        if (is_english && !english) {
             english = true;
-        else if (request == nullptr)
-            request = argv[at];
-        else
-            too_many = true;
+        } else if (refused) {
+            continue;
+        } else if (is_english || (request != nullptr && std::strcmp(argument, request) == 0)) {
+            refusal = {refused_repeated, argument, nullptr, 0};
+            refused = true;
+        } else if (request == nullptr) {
+            request = argument;
+        } else {
+            refusal = {refused_combined, argument, request, 0};
+            refused = true;
+        }
     }
     begin_output(english);
-    if (too_many) {
-        print_usage(standard_error);
-        return check_usage_error;
-    }
+    if (refused)
+        return refuse(refusal);
     const bool json = request != nullptr && std::strcmp(request, "--json") == 0;
     if (request != nullptr && !json)
-        return unless_output_lost(answer_argument(request));
+        return unless_output_lost(answer_argument(request), check_program);
 
     ArchivePlan plan;
     plan_archive(plan);
@@ -89,5 +90,6 @@ int run_check(int argc, const char* const* argv)
     ProfileLocation location;
     locate_profile(plan, location);
     return unless_output_lost(json ? report_plan_json(plan, prospect, archives, location)
-                                   : report_plan(plan, prospect, archives, location));
+                                   : report_plan(plan, prospect, archives, location),
+                              check_program);
 }

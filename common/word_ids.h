@@ -143,6 +143,17 @@
 #define WORDS_DESCRIPTION_PRUNE 101
 #define WORDS_DESCRIPTION_PRUNE_WINDOWLESS 102
 
-#define WORDS_COUNT 103
+// An argument refused, on the line before the usage line. %1 the program.
+// %2 the argument.
+#define WORDS_ARGUMENT_UNKNOWN 103
+#define WORDS_ARGUMENT_REPEATED 104
+// %3 the argument it is not taken beside.
+#define WORDS_ARGUMENT_COMBINED 105
+// %2 the option, %3 its greatest value, %4 the value refused.
+#define WORDS_VALUE_REFUSED 106
+#define WORDS_VALUE_MISSING 107
+#define WORDS_KEEP_ABSENT 108
+
+#define WORDS_COUNT 109
 
 #endif

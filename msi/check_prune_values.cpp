@@ -6,13 +6,18 @@
 // option reader instead, so it refuses exactly what the program at logon
 // would refuse. This sets KEEP_ARCHIVES_REFUSED or MAX_AGE_DAYS_REFUSED and
 // writes why to the installer's log; the package's launch conditions, after
-// it, word the refusal and stop the install before anything changes.
+// it, word the refusal and stop the install before anything changes. The
+// values are read wide and as the prune reads its command line: the ANSI
+// property would hand over "3" for a fullwidth "３", which the prune at
+// logon refuses.
 #include <windows.h>
 
 #include <msiquery.h>
 
 #include <cstdio>
+#include <cstring>
 
+#include "common/front_end.h"
 #include "msi/install_log.h"
 #include "prune/prune_options.h"
 
@@ -21,22 +26,35 @@ namespace {
 // Room for any value the prune accepts without leading zeros, and many of
 // them; a longer value is refused, never cut.
 constexpr DWORD value_capacity = 64;
+static_assert(value_capacity >= argument_room, "a value's form fits where the value did");
 
 enum ValueRead { value_absent, value_present, value_too_long, value_unreadable };
 
+// The value as the prune would read it in its command line: its form, ASCII
+// with every other character as its escapes (common/front_end.h).
 ValueRead read_value(MSIHANDLE install, const char* name, char (&value)[value_capacity],
                      UINT& status)
 {
+    wchar_t wide_name[value_capacity];
+    std::size_t at = 0;
+    for (; name[at] != '\0' && at + 1 < value_capacity; at++)
+        wide_name[at] = static_cast<wchar_t>(name[at]);
+    wide_name[at] = L'\0';
+    wchar_t wide[value_capacity];
     DWORD length = value_capacity;
-    status = MsiGetPropertyA(install, name, value, &length);
+    status = MsiGetPropertyW(install, wide_name, wide, &length);
     if (status == ERROR_MORE_DATA)
         return value_too_long;
     if (status != ERROR_SUCCESS)
         return value_unreadable;
+    static ProgramArguments read;
+    const wchar_t* const argv[] = {L"", wide};
+    read_wide_arguments(2, argv, read);
+    std::memcpy(value, read.argv[1], std::strlen(read.argv[1]) + 1);
     return value[0] == '\0' ? value_absent : value_present;
 }
 
-// Whether the prune would run with these values.
+// Whether the prune would run with these values, each a form as above.
 bool keep_accepted(const char* value)
 {
     const char* const argv[] = {"archive-user-db-prune", "--keep", value};

@@ -5,11 +5,12 @@
 #include "retention_rule.h"
 
 // Digits only, no sign, no space, no unit: "30", "030"; at most `limit`.
-// A run that removes files must not guess what "3O" or "1e3" meant.
+// A run that removes files must not guess what "3O" or "1e3" meant. ASCII
+// digits alone: a form holds no other character that could pass for one.
 static bool read_count(const char* text, std::uint32_t limit, std::uint32_t& value)
 {
     value = 0;
-    if (text == nullptr || *text == '\0')
+    if (*text == '\0')
         return false;
     for (const char* next = text; *next != '\0'; next++) {
         if (*next < '0' || *next > '9')
@@ -19,12 +20,6 @@ static bool read_count(const char* text, std::uint32_t limit, std::uint32_t& val
             return false;
     }
     return value >= 1;
-}
-
-static bool is_help(const char* argument)
-{
-    return std::strcmp(argument, "-h") == 0 || std::strcmp(argument, "--help") == 0 ||
-           std::strcmp(argument, "/?") == 0;
 }
 
 // The first "--english", which counts with whatever else is asked; 0 for
@@ -38,12 +33,36 @@ static int english_at(int argc, const char* const* argv)
     return 0;
 }
 
-static PruneOptions usage_error(bool english)
+static PruneOptions usage_error(bool english, const UsageRefusal& refusal)
 {
     PruneOptions options = {};
     options.request = prune_request_usage_error;
     options.english = english;
+    options.refusal = refusal;
     return options;
+}
+
+static bool is_request_alone(const char* argument)
+{
+    return is_help(argument) || std::strcmp(argument, "--version") == 0;
+}
+
+// A count option's value, the next argument unless that is the --english
+// that counts apart; false, with why in `refusal`, when it is refused.
+static bool read_value(int argc, const char* const* argv, int english, int& at, std::uint32_t limit,
+                       std::uint32_t& value, UsageRefusal& refusal)
+{
+    const char* option = argv[at];
+    if (at + 1 >= argc || at + 1 == english) {
+        refusal = {refused_no_value, option, nullptr, limit};
+        return false;
+    }
+    at++;
+    if (!read_count(argv[at], limit, value)) {
+        refusal = {refused_value, option, argv[at], limit};
+        return false;
+    }
+    return true;
 }
 
 PruneOptions read_prune_options(int argc, const char* const* argv)
@@ -63,28 +82,39 @@ PruneOptions read_prune_options(int argc, const char* const* argv)
     }
     bool keep_given = false;
     bool max_age_given = false;
+    UsageRefusal refusal = {};
     for (int at = 1; at < argc; at++) {
         if (at == english)
             continue;
         const char* argument = argv[at];
-        const char* value = at + 1 < argc && at + 1 != english ? argv[at + 1] : nullptr;
-        if (std::strcmp(argument, "--keep") == 0 && !keep_given) {
-            if (!read_count(value, keep_limit, options.keep))
-                return usage_error(options.english);
+        const bool keep = std::strcmp(argument, "--keep") == 0;
+        const bool max_age = std::strcmp(argument, "--max-age") == 0;
+        const bool dry_run = std::strcmp(argument, "--dry-run") == 0;
+        const bool json = std::strcmp(argument, "--json") == 0;
+        if ((keep && keep_given) || (max_age && max_age_given) || (dry_run && options.dry_run) ||
+            (json && options.json) || (std::strcmp(argument, "--english") == 0)) {
+            return usage_error(options.english, {refused_repeated, argument, nullptr, 0});
+        }
+        if (keep) {
+            if (!read_value(argc, argv, english, at, keep_limit, options.keep, refusal))
+                return usage_error(options.english, refusal);
             keep_given = true;
-            at++;
-        } else if (std::strcmp(argument, "--max-age") == 0 && !max_age_given) {
-            if (!read_count(value, max_age_limit, options.max_age_days))
-                return usage_error(options.english);
+        } else if (max_age) {
+            if (!read_value(argc, argv, english, at, max_age_limit, options.max_age_days, refusal))
+                return usage_error(options.english, refusal);
             max_age_given = true;
-            at++;
-        } else if (std::strcmp(argument, "--dry-run") == 0 && !options.dry_run) {
+        } else if (dry_run) {
             options.dry_run = true;
-        } else if (std::strcmp(argument, "--json") == 0 && !options.json) {
+        } else if (json) {
             options.json = true;
+        } else if (is_request_alone(argument)) {
+            const int other = at == first ? (at + 1 == english ? at + 2 : at + 1) : first;
+            return usage_error(options.english, {refused_combined, argument,
+                                                 other < argc ? argv[other] : nullptr, 0});
         } else {
-            return usage_error(options.english);
+            return usage_error(options.english, {refused_unknown, argument, nullptr, 0});
         }
     }
-    return keep_given ? options : usage_error(options.english);
+    return keep_given ? options
+                      : usage_error(options.english, {refused_keep_absent, nullptr, nullptr, 0});
 }

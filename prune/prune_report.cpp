@@ -4,6 +4,7 @@
 
 #include "archive_version.h"
 #include "common/outcome_table.h"
+#include "common/front_end.h"
 #include "common/plan_outcome.h"
 #include "common/report_output.h"
 #include "common/word_ids.h"
@@ -36,10 +37,10 @@ static bool says_lines()
 static const char prune_syntax[] = "archive-user-db-prune --keep N [--max-age DAYS] [--dry-run] "
                                    "[--json] [--english] | --help | --version";
 
-void report_usage()
+void report_usage(const UsageRefusal& refusal)
 {
     if (!silent_report)
-        write_words(standard_error, WORDS_USAGE, {prune_syntax});
+        write_usage_refusal("archive-user-db-prune", refusal, prune_syntax);
 }
 
 void report_help()
@@ -223,13 +224,4 @@ int end_prune_report(PruneStatus status, const PruneTally& tally, const PruneOpt
     if (json_report)
         write_prune_json(status, tally, options);
     return status;
-}
-
-int unless_output_lost(int status)
-{
-    std::uint32_t error = 0;
-    if (silent_report || !standard_output_lost(error))
-        return status;
-    write_words(standard_error, WORDS_OUTPUT_LOST, {"archive-user-db-prune", decimal(error).text});
-    return prune_output_lost;
 }

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "archive/archive_plan.h"
+#include "common/front_end.h"
 #include "prune_options.h"
 
 // The prune program's exit statuses, for scripts and management tools.
@@ -14,8 +15,8 @@ enum PruneStatus {
     prune_done = 0,
     prune_stopped = 2, // nothing removed: identity, or the product folder's listing
     prune_usage_error = 3,
-    prune_output_lost = 4,        // the report, help or version could not all be written
-    prune_done_with_failures = 5, // some removal or folder listing failed
+    prune_output_lost = output_lost_status, // the report, help or version could not all be written
+    prune_done_with_failures = 5,           // some removal or folder listing failed
 };
 
 struct PruneTally {
@@ -36,7 +37,8 @@ struct FolderLabel {
     const char* subfolder; // nullptr: the product folder
 };
 
-void report_usage();
+// The argument refused and the usage line, on standard error.
+void report_usage(const UsageRefusal& refusal);
 void report_help();
 void report_version();
 void report_stop(const ArchivePlan& plan);
@@ -78,9 +80,5 @@ PruneStatus reported_status();
 
 // The run's status; writes the JSON object of a JSON report.
 int end_prune_report(PruneStatus status, const PruneTally& tally, const PruneOptions& options);
-
-// The status asked for, or prune_output_lost when the console program's
-// output could not all be written; why, on standard error where that works.
-int unless_output_lost(int status);
 
 #endif

@@ -5,6 +5,7 @@
 #include "archive/archive_paths.h"
 #include "archive/archive_plan.h"
 #include "common/archive_name.h"
+#include "common/front_end.h"
 #include "platform/platform.h"
 #include "prune_folder.h"
 
@@ -45,24 +46,34 @@ static void prune_archives()
     report_totals(walk.tally, walk.options.dry_run);
 }
 
+static const char prune_program[] = "archive-user-db-prune";
+
 int run_prune(int argc, const char* const* argv, PruneOutput output)
 {
+    ProgramArguments arguments;
+    read_arguments(argc, argv, arguments);
+    return run_prune_read(arguments, output);
+}
+
+int run_prune_read(const ProgramArguments& arguments, PruneOutput output)
+{
     std::memset(&walk, 0, sizeof walk);
-    walk.options = read_prune_options(argc, argv);
+    walk.options = read_prune_options(arguments.argc, arguments.argv);
     begin_prune_report(output == prune_windowless, walk.options.json, walk.options.english);
     switch (walk.options.request) {
     case prune_request_run:
         break;
     case prune_request_help:
         report_help();
-        return unless_output_lost(prune_done);
+        return unless_output_lost(prune_done, prune_program);
     case prune_request_version:
         report_version();
-        return unless_output_lost(prune_done);
+        return unless_output_lost(prune_done, prune_program);
     case prune_request_usage_error:
-        report_usage();
+        report_usage(walk.options.refusal);
         return prune_usage_error;
     }
     prune_archives();
-    return unless_output_lost(end_prune_report(reported_status(), walk.tally, walk.options));
+    return unless_output_lost(end_prune_report(reported_status(), walk.tally, walk.options),
+                              prune_program);
 }

@@ -705,17 +705,25 @@ TEST(CheckAgreement, ArgumentsAreHelpVersionOrAUsageError)
     };
     const std::string usage =
         "usage: archive-user-db-check [--english] [--json | -h | --help | /? | --version]\n";
+    // The line that names what was refused, then the usage line.
+    const auto refused = [&](const std::string& why) {
+        return "archive-user-db-check: " + why + "\n" + usage;
+    };
+    const auto unknown = [&](const std::string& argument) {
+        return refused("unknown argument: \"" + argument + "\"");
+    };
+    const std::string long_argument(70, 'x');
     const ArgumentCase cases[] = {
         {{"-h"}, 0, usage, ""},
         {{"--help"}, 0, usage, ""},
         {{"/?"}, 0, usage, ""},
         {{"--version"}, 0, std::string("archive-user-db-check ") + archive_version + "\n", ""},
-        {{"-x"}, 3, "", usage},
-        {{"--help", "--version"}, 3, "", usage},
-        {{""}, 3, "", usage},
-        {{"--json", "--json"}, 3, "", usage},
-        {{"--json", "--help"}, 3, "", usage},
-        {{"--JSON"}, 3, "", usage},
+        {{"-x"}, 3, "", unknown("-x")},
+        {{"--help", "--version"}, 3, "", refused("\"--version\" cannot be given with \"--help\"")},
+        {{""}, 3, "", unknown("")},
+        {{"--json", "--json"}, 3, "", refused("\"--json\" is given twice")},
+        {{"--json", "--help"}, 3, "", refused("\"--help\" cannot be given with \"--json\"")},
+        {{"--JSON"}, 3, "", unknown("--JSON")},
         // --english once, anywhere, beside one other argument; the syntax
         // has room for it once, so a second is an argument too many.
         {{"--english", "--help"}, 0, usage, ""},
@@ -724,25 +732,30 @@ TEST(CheckAgreement, ArgumentsAreHelpVersionOrAUsageError)
          0,
          std::string("archive-user-db-check ") + archive_version + "\n",
          ""},
-        {{"--english", "--english"}, 3, "", usage},
-        {{"--english", "--json", "--english"}, 3, "", usage},
-        {{"--english", "--english", "--help"}, 3, "", usage},
-        {{"--english", "-x"}, 3, "", usage},
-        {{"-x", "--english"}, 3, "", usage},
-        {{"--English"}, 3, "", usage},
-        {{"--english="}, 3, "", usage},
-        {{"--englis"}, 3, "", usage},
-        {{"-english"}, 3, "", usage},
-        {{"/english"}, 3, "", usage},
+        {{"--english", "--english"}, 3, "", refused("\"--english\" is given twice")},
+        {{"--english", "--json", "--english"}, 3, "", refused("\"--english\" is given twice")},
+        {{"--english", "--english", "--help"}, 3, "", refused("\"--english\" is given twice")},
+        {{"--english", "-x"}, 3, "", unknown("-x")},
+        {{"-x", "--english"}, 3, "", unknown("-x")},
+        {{"--English"}, 3, "", unknown("--English")},
+        {{"--english="}, 3, "", unknown("--english=")},
+        {{"--englis"}, 3, "", unknown("--englis")},
+        {{"-english"}, 3, "", unknown("-english")},
+        {{"/english"}, 3, "", unknown("/english")},
         // Look-alikes that an ANSI argument list would best-fit to ASCII:
         // fullwidth e (U+FF45), fullwidth hyphens (U+FF0D), a soft hyphen
-        // (U+00AD) and the fullwidth question mark (U+FF1F).
-        {{"--\xef\xbd\x85nglish"}, 3, "", usage},
-        {{"\xef\xbc\x8d\xef\xbc\x8djson"}, 3, "", usage},
-        {{"-\xc2\xad-json"}, 3, "", usage},
-        {{"/\xef\xbc\x9f"}, 3, "", usage},
-        {{"--json "}, 3, "", usage},
-        {{" --json"}, 3, "", usage},
+        // (U+00AD) and the fullwidth question mark (U+FF1F), each named by
+        // its escape; a byte that is no UTF-8, and a control character.
+        {{"--\xef\xbd\x85nglish"}, 3, "", unknown("--\\uff45nglish")},
+        {{"\xef\xbc\x8d\xef\xbc\x8djson"}, 3, "", unknown("\\uff0d\\uff0djson")},
+        {{"-\xc2\xad-json"}, 3, "", unknown("-\\u00ad-json")},
+        {{"/\xef\xbc\x9f"}, 3, "", unknown("/\\uff1f")},
+        {{"--json\xff"}, 3, "", unknown("--json\\udcff")},
+        {{"--json\x1b"}, 3, "", unknown("--json\\u001b")},
+        {{"--json "}, 3, "", unknown("--json ")},
+        {{" --json"}, 3, "", unknown(" --json")},
+        // An argument longer than its room, cut where it is shown.
+        {{long_argument.c_str()}, 3, "", unknown(std::string(60, 'x') + "...")},
     };
     TempFolder temp;
     reset_fake_identity(temp.path);

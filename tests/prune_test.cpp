@@ -28,6 +28,7 @@
 #include "fake_identity.h"
 #include "archive/run_archive.h"
 #include "archive/windows_names.h"
+#include "common/front_end.h"
 #include "json_report.h"
 #include "common/archive_name.h"
 #include "common/outcome_table.h"
@@ -1003,53 +1004,129 @@ TEST(Prune, AnArchiveSwappedAfterTheListingForNoFileTakesNoPlace)
 
 TEST(Prune, RefusesWhatItWasNotAskedExactly)
 {
-    const std::vector<std::vector<const char*>> refused = {
-        {},
-        {"--dry-run"},
-        {"--keep"},
-        {"--keep", "0"},
-        {"--keep", "10000"},
-        {"--keep", "-1"},
-        {"--keep", "+3"},
-        {"--keep", " 3"},
-        {"--keep", "3x"},
-        {"--keep", "3.0"},
-        {"--keep", "99999999999999999999"},
-        {"--keep=3"},
-        {"--keep", "3", "--keep", "4"},
-        {"--keep", "3", "--dry-run", "--dry-run"},
-        {"--max-age", "30"},
-        {"--keep", "3", "--max-age"},
-        {"--keep", "3", "--max-age", "0"},
-        {"--keep", "3", "--max-age", "36501"},
-        {"--keep", "3", "extra"},
-        {"--help", "--keep", "3"},
-        {"--version", "--keep", "3"},
-        {"-keep", "3"},
-        {"--KEEP", "3"},
-        {"--json"},
-        {"--keep", "3", "--json", "--json"},
-        {"--json", "--help"},
+    struct Refused {
+        std::vector<const char*> arguments;
+        std::string why; // the line before the usage line, after the program's name
+    };
+    const std::string keep_range = "--keep takes a whole number from 1 to 9999";
+    const std::string age_range = "--max-age takes a whole number from 1 to 36500";
+    const std::string long_value = "1" + std::string(69, '0');
+    const Refused refused[] = {
+        {{}, "--keep N is required"},
+        {{"--dry-run"}, "--keep N is required"},
+        {{"--keep"}, keep_range + ", and none was given"},
+        {{"--keep", "--english"}, keep_range + ", and none was given"},
+        {{"--keep", "0"}, keep_range + ", not \"0\""},
+        {{"--keep", "10000"}, keep_range + ", not \"10000\""},
+        {{"--keep", "-1"}, keep_range + ", not \"-1\""},
+        {{"--keep", "+3"}, keep_range + ", not \"+3\""},
+        {{"--keep", " 3"}, keep_range + ", not \" 3\""},
+        {{"--keep", "3x"}, keep_range + ", not \"3x\""},
+        {{"--keep", "3.0"}, keep_range + ", not \"3.0\""},
+        {{"--keep", ""}, keep_range + ", not \"\""},
+        {{"--keep", "99999999999999999999"}, keep_range + ", not \"99999999999999999999\""},
+        {{"--keep", long_value.c_str()},
+         keep_range + ", not \"" + long_value.substr(0, 60) + "...\""},
+        // Look-alikes of digits and of the option's name, which an ANSI
+        // command line best-fits to ASCII: the fullwidth three (U+FF13), the
+        // subscript three (U+2083), fullwidth hyphens and letters, a
+        // mathematical digit beyond U+FFFF (U+1D7D1, a surrogate pair), a
+        // byte that is no UTF-8.
+        {{"--keep", "\xef\xbc\x93"}, keep_range + ", not \"\\uff13\""},
+        {{"--keep", "\xe2\x82\x83"}, keep_range + ", not \"\\u2083\""},
+        {{"--keep", "\xf0\x9d\x9f\x91"}, keep_range + ", not \"\\ud835\\udfd1\""},
+        {{"--keep", "3\xff"}, keep_range + ", not \"3\\udcff\""},
+        {{"\xef\xbc\x8d\xef\xbc\x8d\xef\xbd\x8b\xef\xbd\x85\xef\xbd\x85\xef\xbd\x90", "1"},
+         "unknown argument: \"\\uff0d\\uff0d\\uff4b\\uff45\\uff45\\uff50\""},
+        {{"--keep=3"}, "unknown argument: \"--keep=3\""},
+        {{"--keep", "3", "--keep", "4"}, "\"--keep\" is given twice"},
+        {{"--keep", "3", "--dry-run", "--dry-run"}, "\"--dry-run\" is given twice"},
+        {{"--keep", "3", "--english", "--english"}, "\"--english\" is given twice"},
+        {{"--max-age", "30"}, "--keep N is required"},
+        {{"--keep", "3", "--max-age"}, age_range + ", and none was given"},
+        {{"--keep", "3", "--max-age", "0"}, age_range + ", not \"0\""},
+        {{"--keep", "3", "--max-age", "36501"}, age_range + ", not \"36501\""},
+        {{"--keep", "3", "extra"}, "unknown argument: \"extra\""},
+        {{"--help", "--keep", "3"}, "\"--help\" cannot be given with \"--keep\""},
+        {{"--version", "--keep", "3"}, "\"--version\" cannot be given with \"--keep\""},
+        {{"--keep", "3", "/?"}, "\"/?\" cannot be given with \"--keep\""},
+        {{"-keep", "3"}, "unknown argument: \"-keep\""},
+        {{"--KEEP", "3"}, "unknown argument: \"--KEEP\""},
+        {{"--json"}, "--keep N is required"},
+        {{"--keep", "3", "--json", "--json"}, "\"--json\" is given twice"},
+        {{"--json", "--help"}, "\"--help\" cannot be given with \"--json\""},
+        {{"--keep", "3", "--\x1b[2J"}, "unknown argument: \"--\\u001b[2J\""},
+        // More arguments than are read: eight always hold the one refused.
+        {{"--keep", "3", "--max-age", "30", "--dry-run", "--json", "--english", "--json", "x", "y"},
+         "\"--json\" is given twice"},
     };
     TempFolder temp;
     reset_fake_identity(temp.path);
     plant_layout(temp.path + "/" + product + "/",
                  archives_in("1002/", {"20240101_0000", "20240102_0000"}));
     const Tree before = snapshot_tree(temp.path);
-    for (const std::vector<const char*>& arguments : refused) {
+    const std::string usage = "usage: archive-user-db-prune --keep N [--max-age DAYS] [--dry-run] "
+                              "[--json] [--english] | --help | --version\n";
+    for (const Refused& c : refused) {
         std::string shown;
-        for (const char* argument : arguments)
+        for (const char* argument : c.arguments)
             shown += std::string("[") + argument + "]";
         SCOPED_TRACE(shown);
-        Outcome console = run_entry_captured(console_prune, "archive-user-db-prune", arguments);
+        Outcome console = run_entry_captured(console_prune, "archive-user-db-prune", c.arguments);
         EXPECT_EQ(console.status, 3);
         EXPECT_EQ(console.out, "");
-        EXPECT_EQ(console.err.compare(0, 29, "usage: archive-user-db-prune "), 0) << console.err;
-        Outcome quiet = run_entry_captured(windowless_prune, "archive-user-db-prunew", arguments);
+        EXPECT_EQ(console.err, "archive-user-db-prune: " + c.why + "\n" + usage);
+        Outcome quiet = run_entry_captured(windowless_prune, "archive-user-db-prunew", c.arguments);
         EXPECT_EQ(quiet.status, 3);
         EXPECT_EQ(quiet.out + quiet.err, "");
         EXPECT_EQ(snapshot_tree(temp.path), before);
     }
+}
+
+// The wide command line (Windows' wmain) and the same characters as UTF-8
+// bytes (the host's) give the same forms: ASCII as itself, everything else
+// escaped, so that both builds take and refuse the same arguments.
+TEST(Prune, ReadsTheWideCommandLineAsTheHostReadsItsBytes)
+{
+    struct Form {
+        std::u16string wide;
+        const char* bytes;
+        const char* form;
+    };
+    const Form forms[] = {
+        {u"--keep", "--keep", "--keep"},
+        {u"\uff13", "\xef\xbc\x93", "\\uff13"},
+        {u"\u2083", "\xe2\x82\x83", "\\u2083"},
+        {u"\uff0d\uff0dkeep", "\xef\xbc\x8d\xef\xbc\x8dkeep", "\\uff0d\\uff0dkeep"},
+        {u"\U0001d7d1", "\xf0\x9d\x9f\x91", "\\ud835\\udfd1"},
+        {u"a\x7f\x01", "a\x7f\x01", "a\\u007f\\u0001"},
+        {u"\u00e9", "\xc3\xa9", "\\u00e9"},
+        {u"", "", ""},
+    };
+    for (const Form& f : forms) {
+        SCOPED_TRACE(f.form);
+        const WCHAR* const wide_argv[] = {u"prune", f.wide.c_str()};
+        const char* const byte_argv[] = {"prune", f.bytes};
+        ProgramArguments from_wide;
+        ProgramArguments from_bytes;
+        read_wide_arguments(2, wide_argv, from_wide);
+        read_arguments(2, byte_argv, from_bytes);
+        ASSERT_EQ(from_wide.argc, 2);
+        EXPECT_STREQ(from_wide.argv[1], f.form);
+        EXPECT_STREQ(from_bytes.argv[1], f.form);
+        // A form read again is itself.
+        ProgramArguments again;
+        read_arguments(2, from_wide.argv, again);
+        EXPECT_STREQ(again.argv[1], f.form);
+    }
+    // 63 bytes of form fit; one more escape is cut at a whole one.
+    const std::u16string fits(63, u'x');
+    const std::u16string cut = std::u16string(58, u'x') + u"\uff13\uff13";
+    const WCHAR* const argv[] = {u"prune", fits.c_str(), cut.c_str()};
+    ProgramArguments read;
+    read_wide_arguments(3, argv, read);
+    EXPECT_EQ(std::string(read.argv[1]), std::string(63, 'x'));
+    EXPECT_EQ(std::string(read.argv[2]), std::string(58, 'x') + "...");
 }
 
 // The line after `lead` of the first line of `out` that begins with it.

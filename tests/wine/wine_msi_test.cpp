@@ -428,6 +428,9 @@ TEST_F(WineMsi, PruneAtLogonIsOffUnlessAskedAndRefusesWhatThePruneWould)
          "refused",
          "MAX_AGE_DAYS=\"36501\"" + age_takes},
         {{"KEEP_ARCHIVES=30", "MAX_AGE_DAYS=9O"}, "refused", "MAX_AGE_DAYS=\"9O\"" + age_takes},
+        // A fullwidth three, which an ANSI property would best-fit to "3"
+        // and the prune at logon refuses: logged as its escape.
+        {{"KEEP_ARCHIVES=\xef\xbc\x93"}, "refused", "KEEP_ARCHIVES=\"\\uff13\"" + keep_takes},
         // Past 2^32 a condition's comparison reads them as 3 and 90.
         {{"KEEP_ARCHIVES=4294967299"}, "refused", "KEEP_ARCHIVES=\"4294967299\"" + keep_takes},
         {{"KEEP_ARCHIVES=18446744073709551619"},

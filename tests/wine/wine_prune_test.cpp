@@ -613,6 +613,54 @@ TEST_F(WinePrune, UsageErrorsRemoveNothing)
     EXPECT_EQ(quiet.out + quiet.err, "");
 }
 
+// Under code page 1252 Wine's ANSI command line is a best-fit conversion of
+// the wide one: "３" and "₃" read as "3", "－－ｋｅｅｐ" as "--keep". The
+// programs read the wide one, and refuse them, naming each character by its
+// escape; the check's arguments alike.
+TEST_F(WinePrune, LookAlikeArgumentsAreRefusedAsTheyAreGiven)
+{
+    const std::string home =
+        plant("prunelookalike", {"1002/user_20240101_0000.mdb", "1002/user_20240102_0000.mdb",
+                                 "1002/user_20240103_0000.mdb", "1002/user_20240104_0000.mdb"});
+    const Tree before = snapshot_tree(home);
+    struct Refused {
+        std::vector<std::string> arguments;
+        std::string why;
+    };
+    const std::string keep_range = "--keep takes a whole number from 1 to 9999";
+    const Refused refused[] = {
+        {{"--keep", "\xef\xbc\x93"}, keep_range + ", not \"\\uff13\""},
+        {{"--keep", "\xe2\x82\x83"}, keep_range + ", not \"\\u2083\""},
+        {{"\xef\xbc\x8d\xef\xbc\x8d\xef\xbd\x8b\xef\xbd\x85\xef\xbd\x85\xef\xbd\x90", "1"},
+         "unknown argument: \"\\uff0d\\uff0d\\uff4b\\uff45\\uff45\\uff50\""},
+        {{"--keep", "1", "--max-age", "\xef\xbc\x93\xef\xbc\x90"},
+         "--max-age takes a whole number from 1 to 36500, not \"\\uff13\\uff10\""},
+        {{"--keep", "0"}, keep_range + ", not \"0\""},
+    };
+    const std::string usage = "usage: archive-user-db-prune --keep N [--max-age DAYS] [--dry-run] "
+                              "[--json] [--english] | --help | --version\r\n";
+    for (const Refused& c : refused) {
+        SCOPED_TRACE(c.arguments[1]);
+        Outcome run = prune_as("prunelookalike", prune_tool, c.arguments);
+        EXPECT_EQ(run.status, 3);
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(run.err, "archive-user-db-prune: " + c.why + "\r\n" + usage);
+        Outcome quiet = prune_as("prunelookalike", windowless_prune_tool, c.arguments);
+        EXPECT_EQ(quiet.status, 3);
+        EXPECT_EQ(quiet.out + quiet.err, "");
+    }
+    EXPECT_EQ(snapshot_tree(home), before);
+    Outcome checked = run_started_under_wine({check_tool, "--\xef\xbd\x8aSON"}, "prunelookalike");
+    EXPECT_EQ(checked.status, 3);
+    EXPECT_EQ(checked.err.substr(0, checked.err.find('\r')),
+              "archive-user-db-check: unknown argument: \"--\\uff4aSON\"");
+    // What is ASCII is taken as before.
+    Outcome ran = prune_as("prunelookalike", prune_tool, {"--keep", "3", "--english"});
+    EXPECT_EQ(ran.status, 0) << ran.out << ran.err;
+    EXPECT_EQ(named_by(ran.out, "removed: "), std::set<std::string>{"1002/user_20240101_0000.mdb"});
+    spawn({"/bin/rm", "-rf", home}, "root");
+}
+
 // The zip's deployment of the prune: the Run key, which wineboot runs as
 // Windows does at logon, and the logon task, which Wine's schtasks takes.
 class WinePruneDeployment : public WinePrune {
