@@ -772,6 +772,33 @@ TEST(CheckAgreement, ArgumentsAreHelpVersionOrAUsageError)
         }
         EXPECT_EQ(check.err, c.err);
         EXPECT_EQ(fake_identity.user_queries, 0) << "an argument still ran the check";
+
+        // In every other language the same status, and the same words
+        // exactly where --english is given anywhere, or where the answer
+        // holds no words (the version); else the usage line translated.
+        bool english = false;
+        for (const char* argument : c.arguments)
+            english = english || std::string(argument) == "--english";
+        const bool wordless = c.out_begins.rfind("archive-user-db-check ", 0) == 0;
+        for (const CarriedLanguage& carried : carried_languages) {
+            if (carried.language == carried_languages[0].language)
+                continue;
+            SCOPED_TRACE(carried.locale);
+            setenv("LC_ALL", carried.locale, 1);
+            const Outcome translated = run_check_captured(c.arguments);
+            setenv("LC_ALL", "C.UTF-8", 1);
+            EXPECT_EQ(translated.status, check.status);
+            if (english || wordless) {
+                EXPECT_EQ(translated.out, check.out);
+                EXPECT_EQ(translated.err, check.err);
+            } else {
+                // The usage line, first, in the language's words.
+                const std::string shown = check.out + check.err;
+                const std::string translated_shown = translated.out + translated.err;
+                EXPECT_NE(translated_shown.substr(0, translated_shown.find('\n')),
+                          shown.substr(0, shown.find('\n')));
+            }
+        }
     }
 }
 
