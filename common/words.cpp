@@ -10,12 +10,28 @@
 // to 16 n - 1 in block n, each a count of units and the units.
 constexpr unsigned strings_in_block = 16;
 
+// The block last found: a program's resources do not change while it runs,
+// and the prune writes a line of one block for every archive it removes.
+struct FoundBlock {
+    bool known;
+    WORD language;
+    unsigned number;
+    const WCHAR* block;
+    std::size_t units;
+};
+static FoundBlock last_found = {false, 0, 0, nullptr, 0};
+
 // The block's resource in `language`, which the program carries: a language
 // it does not carry, Windows answers with another.
 static bool find_block(WORD language, unsigned id, const WCHAR*& block, std::size_t& units)
 {
-    HRSRC found = FindResourceExW(nullptr, STRING_TABLE,
-                                  MAKEINTRESOURCEW(id / strings_in_block + 1), language);
+    const unsigned number = id / strings_in_block + 1;
+    if (last_found.known && last_found.language == language && last_found.number == number) {
+        block = last_found.block;
+        units = last_found.units;
+        return true;
+    }
+    HRSRC found = FindResourceExW(nullptr, STRING_TABLE, MAKEINTRESOURCEW(number), language);
     if (found == nullptr)
         return false;
     HGLOBAL loaded = LoadResource(nullptr, found);
@@ -24,7 +40,10 @@ static bool find_block(WORD language, unsigned id, const WCHAR*& block, std::siz
         return false;
     block = static_cast<const WCHAR*>(LockResource(loaded));
     units = size / sizeof(WCHAR);
-    return block != nullptr;
+    if (block == nullptr)
+        return false;
+    last_found = {true, language, number, block, units};
+    return true;
 }
 
 // Room for the languages the program carries and the user prefers: more

@@ -25,9 +25,23 @@ HANDLE GetStdHandle(DWORD which)
     return INVALID_HANDLE_VALUE;
 }
 
+// Whether a write to standard output or error may raise SIGPIPE, asked
+// when the console is asked: once a run, at a stream's first line, as the
+// report asks it, so that a line costs its write alone. A descriptor never
+// asked so is asked at each write.
+static bool may_raise_pipe_signal(int descriptor);
+static bool pipe_signal_known[3];
+static bool pipe_signal_possible[3];
+
 BOOL GetConsoleMode(HANDLE console, DWORD* mode)
 {
-    if (isatty(descriptor_of(console)) != 1) {
+    const int descriptor = descriptor_of(console);
+    if (descriptor == STDOUT_FILENO || descriptor == STDERR_FILENO) {
+        pipe_signal_known[descriptor] = false;
+        pipe_signal_possible[descriptor] = may_raise_pipe_signal(descriptor);
+        pipe_signal_known[descriptor] = true;
+    }
+    if (isatty(descriptor) != 1) {
         SetLastError(ERROR_INVALID_HANDLE);
         return FALSE;
     }
@@ -44,6 +58,9 @@ BOOL GetConsoleMode(HANDLE console, DWORD* mode)
 // masking, which would cost three system calls a line.
 static bool may_raise_pipe_signal(int descriptor)
 {
+    if ((descriptor == STDOUT_FILENO || descriptor == STDERR_FILENO) &&
+        pipe_signal_known[descriptor])
+        return pipe_signal_possible[descriptor];
     struct stat status;
     return fstat(descriptor, &status) != 0 || S_ISFIFO(status.st_mode) || S_ISSOCK(status.st_mode);
 }
