@@ -223,13 +223,15 @@ static bool is_control(char16_t character)
     return character < 0x20 || (character >= 0x7F && character <= 0x9F);
 }
 
-static void append_escape(unsigned char value, WCHAR* wide, std::size_t& length)
+// A byte as its visible escape, "\\xHH", in wide text or in bytes.
+template <class Unit>
+static void append_escape(unsigned char value, Unit* text, std::size_t& length)
 {
     static const char digits[] = "0123456789abcdef";
-    wide[length++] = '\\';
-    wide[length++] = 'x';
-    wide[length++] = static_cast<WCHAR>(digits[value >> 4]);
-    wide[length++] = static_cast<WCHAR>(digits[value & 0xF]);
+    text[length++] = static_cast<Unit>('\\');
+    text[length++] = static_cast<Unit>('x');
+    text[length++] = static_cast<Unit>(digits[value >> 4]);
+    text[length++] = static_cast<Unit>(digits[value & 0xF]);
 }
 
 ShownCharacter next_character(const char* text, std::size_t length, std::size_t at)
@@ -295,16 +297,11 @@ static bool write_to_console(HANDLE console, const LineSegments& line)
 // it is escaped wherever the line goes.
 static void append_piece_bytes(const char* piece, char* bytes, std::size_t& length)
 {
-    static const char digits[] = "0123456789abcdef";
     for (const char* next = piece; *next != '\0'; next++) {
-        if (!is_line_end(static_cast<WCHAR>(*next))) {
+        if (is_line_end(static_cast<WCHAR>(*next)))
+            append_escape(static_cast<unsigned char>(*next), bytes, length);
+        else
             bytes[length++] = *next;
-            continue;
-        }
-        bytes[length++] = '\\';
-        bytes[length++] = 'x';
-        bytes[length++] = '0';
-        bytes[length++] = digits[*next & 0xF];
     }
 }
 
@@ -313,7 +310,6 @@ static void append_piece_bytes(const char* piece, char* bytes, std::size_t& leng
 // console cannot show, as the escapes of its bytes; never a look-alike.
 static void append_piece_in(const char* piece, UINT code_page, char* bytes, std::size_t& length)
 {
-    static const char digits[] = "0123456789abcdef";
     const std::size_t size = std::strlen(piece);
     std::size_t at = 0;
     while (at < size) {
@@ -329,13 +325,8 @@ static void append_piece_in(const char* piece, UINT code_page, char* bytes, std:
             at += next.size;
             continue;
         }
-        for (std::size_t i = 0; i < next.size; i++) {
-            const unsigned char value = static_cast<unsigned char>(piece[at + i]);
-            bytes[length++] = '\\';
-            bytes[length++] = 'x';
-            bytes[length++] = digits[value >> 4];
-            bytes[length++] = digits[value & 0xF];
-        }
+        for (std::size_t i = 0; i < next.size; i++)
+            append_escape(static_cast<unsigned char>(piece[at + i]), bytes, length);
         at += next.size;
     }
 }
