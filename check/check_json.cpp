@@ -1,8 +1,7 @@
 #include "check_json.h"
 
-#include <cstdio>
-
 #include "archive_version.h"
+#include "common/archive_name.h"
 #include "common/json_object.h"
 #include "shown_path.h"
 
@@ -55,14 +54,11 @@ static void json_archives(JsonObject& object, const ArchiveListing& archives)
     if (archives.count == 0) {
         json_null(object, "newest");
     } else {
-        const LocalStamp& at = archives.newest_stamp;
-        char when[32];
-        const int written = std::snprintf(when, sizeof when, "%04d-%02d-%02dT%02d:%02d", at.year,
-                                          at.month, at.day, at.hour, at.minute);
-        if (written < 0 || static_cast<std::size_t>(written) >= sizeof when)
-            json_null(object, "newest");
-        else
+        char when[stamp_text_length + 1];
+        if (write_stamp_text(archives.newest_stamp, 'T', when))
             json_text(object, "newest", when);
+        else
+            json_null(object, "newest");
     }
     json_close(object);
 }

@@ -1,8 +1,8 @@
 #include "check_report.h"
 
-#include <cstdio>
 #include <cstring>
 
+#include "common/archive_name.h"
 #include "common/exact_conversion.h"
 #include "common/outcome_table.h"
 #include "common/report_output.h"
@@ -139,12 +139,8 @@ static void report_archives(const ArchivePlan& plan, const ArchiveListing& archi
         write_words(standard_output, WORDS_ARCHIVES_NONE, {folder});
         return;
     }
-    const LocalStamp& at = archives.newest_stamp;
-    char when[32];
-    int written = std::snprintf(when, sizeof when, "%04d-%02d-%02d %02d:%02d", at.year, at.month,
-                                at.day, at.hour, at.minute);
-    if (written < 0 || static_cast<std::size_t>(written) >= sizeof when)
-        when[0] = '\0';
+    char when[stamp_text_length + 1];
+    write_stamp_text(archives.newest_stamp, ' ', when);
     const SizeText size = size_words(archives.bytes);
     write_words(standard_output, WORDS_ARCHIVES,
                 {decimal(archives.count).text, folder, archives.newest, when, size.number.text,

@@ -94,9 +94,8 @@ static bool app_data_folder(WideSystemPath& folder)
 static void shown_as_report(const char* looked, SystemPath& shown)
 {
     PathBuffer path;
-    if (std::strlen(looked) >= sizeof path.text)
+    if (!copy_into_path_buffer(path, looked))
         return;
-    std::memcpy(path.text, looked, std::strlen(looked) + 1);
     path = shown_folder(path);
     std::memcpy(shown.text, path.text, sizeof path.text);
 }

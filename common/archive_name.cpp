@@ -43,6 +43,21 @@ bool write_archive_name(const LocalStamp& stamp, char (&name)[archive_name_lengt
     return false;
 }
 
+bool write_stamp_text(const LocalStamp& stamp, char between, char (&text)[stamp_text_length + 1])
+{
+    std::memset(text, 0, sizeof text);
+    if (!is_calendar_stamp(stamp))
+        return false;
+    const int written =
+        std::snprintf(text, sizeof text, "%04d-%02d-%02d%c%02d:%02d", static_cast<int>(stamp.year),
+                      static_cast<int>(stamp.month), static_cast<int>(stamp.day), between,
+                      static_cast<int>(stamp.hour), static_cast<int>(stamp.minute));
+    if (written == static_cast<int>(stamp_text_length))
+        return true;
+    std::memset(text, 0, sizeof text);
+    return false;
+}
+
 bool read_archive_name(const char* name, LocalStamp& stamp)
 {
     if (std::strlen(name) != archive_name_length || std::strncmp(name, "user_", 5) != 0 ||

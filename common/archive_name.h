@@ -24,6 +24,13 @@ bool is_calendar_stamp(const LocalStamp& stamp);
 // the name it would give is read as no archive's.
 bool write_archive_name(const LocalStamp& stamp, char (&name)[archive_name_length + 1]);
 
+constexpr std::size_t stamp_text_length = sizeof "YYYY-MM-DD HH:MM" - 1;
+
+// "YYYY-MM-DD", `between`, "HH:MM": the moment an archive name carries, as
+// the reports show it (the text with a space, the JSON with "T"). False,
+// with `text` cleared, for a stamp that is no calendar moment.
+bool write_stamp_text(const LocalStamp& stamp, char between, char (&text)[stamp_text_length + 1]);
+
 // True, with `stamp` filled, for a name exactly as a run writes it,
 // "user_YYYYMMDD_HHMM.mdb" in lower case with a calendar moment; false for
 // every other name, look-alikes and other letter case among them.

@@ -46,11 +46,20 @@ TEST(ArchiveName, WrittenAsReadBackAndRefusedForNoCalendarMoment)
         std::memset(name, 'x', sizeof name);
         const bool written = write_archive_name(c.stamp, name);
         EXPECT_EQ(written, c.name != nullptr);
+        // The same moment as the reports show it.
+        char text[stamp_text_length + 1];
+        std::memset(text, 'x', sizeof text);
+        EXPECT_EQ(write_stamp_text(c.stamp, 'T', text), written);
         if (!written) {
             EXPECT_EQ(std::string(name, sizeof name), std::string(sizeof name, '\0'));
+            EXPECT_EQ(std::string(text, sizeof text), std::string(sizeof text, '\0'));
             continue;
         }
         EXPECT_STREQ(name, c.name);
+        const std::string digits = std::string(c.name).substr(5, 13);
+        EXPECT_EQ(std::string(text), digits.substr(0, 4) + "-" + digits.substr(4, 2) + "-" +
+                                         digits.substr(6, 2) + "T" + digits.substr(9, 2) + ":" +
+                                         digits.substr(11, 2));
         LocalStamp read = {};
         EXPECT_TRUE(read_archive_name(name, read));
         EXPECT_TRUE(same_stamp(read, c.stamp));
