@@ -295,8 +295,13 @@ def version_files(package, staged, folder):
     if types[language_at] != "S%d" % FILE_LANGUAGE_WIDTH:
         fail("the File table's Language column is %s, not S%d" % (types[language_at],
                                                                    FILE_LANGUAGE_WIDTH))
-    types[language_at] = "S%d" % width
-    lines[1] = "\t".join(types)
+    if width > FILE_LANGUAGE_WIDTH:
+        types[language_at] = "S%d" % width
+        lines[1] = "\t".join(types)
+        # An import keeps a table's columns as they are: only a table made
+        # anew takes the wider one.
+        if subprocess.run(["msibuild", package, "-q", "DROP TABLE `File`"]).returncode:
+            fail("msibuild could not drop the File table to widen it")
     import_table(package, folder, "File", "\n".join(lines))
     for key in versioned:
         query = "DELETE FROM `MsiFileHash` WHERE `File_` = '%s'" % key

@@ -1,7 +1,8 @@
 # The languages of the string tables (resources/words.rc), for the version
 # resources: each LANGUAGE statement's number, in the file's order, and each
-# table's WORDS_DESCRIPTION_ strings, so that a new table gives every
-# program's file properties its language with no other change.
+# table's WORDS_DESCRIPTION_ strings (one string, or its pieces each on a
+# line of its own), so that a new table gives every program's file
+# properties its language with no other change.
 #
 # archive_words_languages(WORDS_RC) sets ARCHIVE_WORDS_LANGUAGES to the
 # languages as four hexadecimal digits (0409;0411;...) and, for each
@@ -17,28 +18,25 @@ function(archive_words_languages words_rc)
     set(names "")
     set(languages "")
     set(language "")
-    set(awaiting "")
-    set(described "")
+    set(describing "")
     foreach(line IN LISTS lines)
-        if(described AND line MATCHES "^ +\"")
-            message(FATAL_ERROR "${words_rc}: ${described} must be one string on one line")
+        # A description's string, or its pieces on the lines after its name.
+        if(describing AND line MATCHES "^ +\"(.*)\" *$")
+            string(APPEND description_${describing}_${language} "${CMAKE_MATCH_1}")
+            continue()
         endif()
-        set(described "")
+        set(describing "")
         if(line MATCHES "^LANGUAGE +(LANG_[A-Z_]+) *, *(SUBLANG_[A-Z_]+) *$")
             set(language "${CMAKE_MATCH_1}_${CMAKE_MATCH_2}")
             list(APPEND names "${CMAKE_MATCH_1} ${CMAKE_MATCH_2}")
             list(APPEND languages ${language})
         elseif(line MATCHES "^ +(WORDS_DESCRIPTION_[A-Z_]+) +\"(.*)\" *$")
-            set(description_${CMAKE_MATCH_1}_${language} "${CMAKE_MATCH_2}")
-            set(described ${CMAKE_MATCH_1})
+            set(describing ${CMAKE_MATCH_1})
+            set(description_${describing}_${language} "${CMAKE_MATCH_2}")
         elseif(line MATCHES "^ +(WORDS_DESCRIPTION_[A-Z_]+) *$")
-            set(awaiting ${CMAKE_MATCH_1})
-            continue()
-        elseif(awaiting AND line MATCHES "^ +\"(.*)\" *$")
-            set(description_${awaiting}_${language} "${CMAKE_MATCH_1}")
-            set(described ${awaiting})
+            set(describing ${CMAKE_MATCH_1})
+            set(description_${describing}_${language} "")
         endif()
-        set(awaiting "")
     endforeach()
     if(NOT languages)
         message(FATAL_ERROR "${words_rc} holds no LANGUAGE statement")

@@ -21,6 +21,9 @@ inline const CarriedLanguage carried_languages[] = {
     {0x0409, "CP1252", "C.UTF-8"},     // English (United States)
     {0x0411, "CP932", "ja_JP.UTF-8"},  // Japanese
     {0x0407, "CP1252", "de_DE.UTF-8"}, // German
+    {0x040C, "CP1252", "fr_FR.UTF-8"}, // French
+    {0x0804, "CP936", "zh_CN.UTF-8"},  // Chinese (Simplified)
+    {0x0412, "CP949", "ko_KR.UTF-8"},  // Korean
 };
 
 // What keeps `translated` from being `english` in another language: "" when

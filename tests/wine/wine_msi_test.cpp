@@ -7,6 +7,7 @@
 // leave nothing behind; on an installed machine, a repair and the prune
 // turned on, changed or off in place; the tables Windows Installer's
 // file-versioning rules and a managed install read.
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <string>
@@ -741,6 +742,7 @@ TEST_F(WineMsi, DescribesItsProgramsAsVersionedFilesAndListsItsSecureProperties)
     std::string languages;
     for (const CarriedLanguage& carried : carried_languages)
         languages += (languages.empty() ? "" : ",") + std::to_string(carried.language);
+    std::string language_column;
     for (const std::string& line :
          lines_of(spawn_command({"msiinfo", "export", msi, "File"}).out)) {
         std::vector<std::string> fields;
@@ -751,6 +753,8 @@ TEST_F(WineMsi, DescribesItsProgramsAsVersionedFilesAndListsItsSecureProperties)
         fields.push_back(line.substr(from));
         if (fields.size() == 8) // File, Component_, FileName, FileSize, Version, Language, ...
             described[fields[2]] = fields[4] + " " + fields[5];
+        if (fields.size() == 8 && fields[0] == "s72") // the columns' types
+            language_column = fields[5];
     }
     for (const std::string& line :
          lines_of(spawn_command({"msiinfo", "export", msi, "MsiFileHash"}).out))
@@ -760,6 +764,9 @@ TEST_F(WineMsi, DescribesItsProgramsAsVersionedFilesAndListsItsSecureProperties)
         if (line.compare(0, 23, "SecureCustomProperties\t") == 0)
             secure = line.substr(23);
 
+    // The column holds the list whole: 20 characters in Windows Installer's
+    // schema, as wide as the list where that is too few.
+    EXPECT_EQ(language_column, "S" + std::to_string(std::max<std::size_t>(20, languages.size())));
     for (const char* name : installed_files) {
         SCOPED_TRACE(name);
         const std::string file = name;

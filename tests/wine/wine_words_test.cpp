@@ -16,7 +16,7 @@ namespace {
 
 const std::string prune_tool = ARCHIVE_WINDOWS_PRUNE_EXE;
 
-enum Language { english, japanese, german };
+enum Language { english, japanese, german, french, chinese, korean };
 
 // The reports over one layout: a data subfolder `name` that sorts last, its
 // user.mdb and two archives of four bytes; "<U>" the user, "<N>" the name,
@@ -64,6 +64,46 @@ const Reports reports[] = {
      {"zu entfernen: user_20240101_0000.mdb im Ordner <N> (4 Bytes)",
       "Probelauf: 1 von 2 Archiven zu entfernen, 4 Bytes freizugeben"},
      "Ergebnis: archive-user-db würde jetzt nichts ändern: in <N> gibt es keine user.mdb"},
+    {{"Répertoire des profils : C:\\users", "Nom d'utilisateur : <U>",
+      "Dossier du produit : C:\\users\\<U>\\Application Data\\Orvel\\Tessaquorin (présent ; "
+      "4 entrées listées, dont 2 sous-dossiers de données admissibles)",
+      "Sous-dossier de données : <N>",
+      "Base de données : C:\\users\\<U>\\Application Data\\Orvel\\Tessaquorin\\<N>\\user.mdb "
+      "(présente)",
+      "Archive : C:\\users\\<U>\\Application Data\\Orvel\\Tessaquorin\\<N>\\user_STAMP.mdb "
+      "(nom libre)",
+      "Archives : 2 dans <N>, la plus récente user_20240102_0000.mdb (2024-01-02 00:00), 8 octets "
+      "au total",
+      "Résultat : lancé maintenant, archive-user-db renommerait user.mdb en user_STAMP.mdb"},
+     {"À supprimer : user_20240101_0000.mdb dans le dossier <N> (4 octets)",
+      "Simulation : 1 sur 2 archives à supprimer, 4 octets à libérer"},
+     "Résultat : lancé maintenant, archive-user-db ne changerait rien : il n'y a pas de user.mdb "
+     "dans <N>"},
+    {{"配置文件目录：C:\\users", "用户名：<U>",
+      "产品文件夹：C:\\users\\<U>\\Application Data\\Orvel\\Tessaquorin（存在；列出 4 "
+      "个条目，其中符合条件的数据子文件夹 2 个）",
+      "数据子文件夹：<N>",
+      "数据库：C:\\users\\<U>\\Application Data\\Orvel\\Tessaquorin\\<N>\\user.mdb（存在）",
+      "存档：C:\\users\\<U>\\Application Data\\Orvel\\Tessaquorin\\<N>\\user_STAMP.mdb"
+      "（名称可用）",
+      "已有存档：<N> 中有 2 个，最新的是 user_20240102_0000.mdb（2024-01-02 00:00），共 8 字节",
+      "结论：现在运行将把 user.mdb 重命名为 user_STAMP.mdb"},
+     {"将删除：user_20240101_0000.mdb，位于文件夹 <N>（4 字节）",
+      "试运行：将删除 2 个存档中的 1 个，将释放 4 字节"},
+     "结论：现在运行不会做任何更改：<N> 中没有 user.mdb"},
+    {{"프로필 디렉터리: C:\\users", "사용자 이름: <U>",
+      "제품 폴더: C:\\users\\<U>\\Application Data\\Orvel\\Tessaquorin (있음, 나열된 항목 "
+      "4개, 해당하는 데이터 하위 폴더 2개)",
+      "데이터 하위 폴더: <N>",
+      "데이터베이스: C:\\users\\<U>\\Application Data\\Orvel\\Tessaquorin\\<N>\\user.mdb (있음)",
+      "보관 파일: C:\\users\\<U>\\Application Data\\Orvel\\Tessaquorin\\<N>\\user_STAMP.mdb "
+      "(사용 가능)",
+      "기존 보관 파일: <N>에 2개, 최신 파일 user_20240102_0000.mdb(2024-01-02 00:00), 합계 8 "
+      "바이트",
+      "판정: 지금 실행하면 user.mdb의 이름을 user_STAMP.mdb(으)로 바꿉니다"},
+     {"제거 예정: user_20240101_0000.mdb, 폴더 <N> (4바이트)",
+      "시험 실행: 보관 파일 2개 중 1개 제거 예정, 4바이트 확보 예정"},
+     "판정: 지금 실행해도 아무것도 변경되지 않습니다: <N>에 user.mdb가 없습니다"},
 };
 
 void replace_all(std::string& text, const std::string& from, const std::string& to)
@@ -148,7 +188,11 @@ TEST_F(WineWords, TheReportsAreInTheUsersLanguageWhereTheCodePageCarriesIt)
         {"a Japanese UI on code page 1252: English, which 1252 carries", nullptr, "C.UTF-8",
          "ja_JP.UTF-8", english, "CP1252", "Größe"},
         {"German on code page 1252", "de_DE.UTF-8", nullptr, nullptr, german, "CP1252", "Größe"},
-        {"French, for which there is no table", "fr_FR.UTF-8", nullptr, nullptr, english, "CP1252",
+        {"French on code page 1252", "fr_FR.UTF-8", nullptr, nullptr, french, "CP1252", "Größe"},
+        {"Simplified Chinese on code page 936", "zh_CN.UTF-8", nullptr, nullptr, chinese, "CP936",
+         "数据"},
+        {"Korean on code page 949", "ko_KR.UTF-8", nullptr, nullptr, korean, "CP949", "자료"},
+        {"Italian, for which there is no table", "it_IT.UTF-8", nullptr, nullptr, english, "CP1252",
          "Größe"},
         // Windows' fallback for a look-up would find the English table for
         // de-CH: what is carried is asked instead, and German's main form
@@ -205,8 +249,9 @@ TEST_F(WineWords, TheReportsAreInTheUsersLanguageWhereTheCodePageCarriesIt)
     }
 }
 
-// A console shows any language, whatever the ANSI code page: Japanese words
-// on a code page 1252 system too, with the name as its characters. Wine's
+// A console shows any language, whatever the ANSI code page: Japanese or
+// Korean words on a code page 1252 system too, with the name as its
+// characters. Wine's
 // console wraps lines at 80 columns and brackets each write in cursor
 // sequences: short lines are looked for.
 TEST_F(WineWords, AConsoleShowsTheUsersLanguageWhateverTheCodePage)
@@ -214,6 +259,8 @@ TEST_F(WineWords, AConsoleShowsTheUsersLanguageWhateverTheCodePage)
     const LanguageRow rows[] = {
         {"Japanese on code page 932", "ja_JP.UTF-8", nullptr, nullptr, japanese, "CP932", "ソフト"},
         {"a Japanese UI on code page 1252", nullptr, "C.UTF-8", "ja_JP.UTF-8", japanese, "CP1252",
+         "Größe"},
+        {"a Korean UI on code page 1252", nullptr, "C.UTF-8", "ko_KR.UTF-8", korean, "CP1252",
          "Größe"},
     };
     ASSERT_NE(locale_folder, nullptr);
@@ -224,8 +271,11 @@ TEST_F(WineWords, AConsoleShowsTheUsersLanguageWhateverTheCodePage)
         const std::string command = "'" + wine + "' '" + check_tool + "'";
         Outcome on_console = spawn({"script", "-qec", command, "/dev/null"}, case_user);
         EXPECT_EQ(on_console.status, 0) << on_console.out;
-        for (const std::string& line :
-             {"ユーザー名: " + case_user, "データ サブフォルダー: " + row.name}) {
+        // The user name's line and the data subfolder's, in UTF-8.
+        const std::vector<std::string>& report = reports[row.written].check;
+        for (std::string line : {report[1], report[3]}) {
+            replace_all(line, "<U>", case_user);
+            replace_all(line, "<N>", row.name);
             EXPECT_NE(on_console.out.find(line + "\r"), std::string::npos) << line << "\n"
                                                                            << on_console.out;
         }
