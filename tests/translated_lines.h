@@ -8,9 +8,10 @@
 #include <string>
 
 struct CarriedLanguage {
-    unsigned short language; // Windows' number, as its table's LANGUAGE statement gives it
-    const char* code_page;   // the ANSI code page of its Windows, as iconv names it
-    const char* locale;      // an LC_ALL whose messages are in it, here and under Wine
+    unsigned short language;       // Windows' number, as its table's LANGUAGE statement gives it
+    const char* code_page;         // the ANSI code page of its Windows, as iconv names it
+    const char* locale;            // an LC_ALL whose messages are in it, here and under Wine
+    const char* console_code_page; // its Windows' OEM code page, a console's by default
 };
 
 // Every table of resources/words.rc, in its order, English first: a new
@@ -18,12 +19,12 @@ struct CarriedLanguage {
 // tests hold the tables, the programs' reports in each language and their
 // version resources and MSI rows to this list.
 inline const CarriedLanguage carried_languages[] = {
-    {0x0409, "CP1252", "C.UTF-8"},     // English (United States)
-    {0x0411, "CP932", "ja_JP.UTF-8"},  // Japanese
-    {0x0407, "CP1252", "de_DE.UTF-8"}, // German
-    {0x040C, "CP1252", "fr_FR.UTF-8"}, // French
-    {0x0804, "CP936", "zh_CN.UTF-8"},  // Chinese (Simplified)
-    {0x0412, "CP949", "ko_KR.UTF-8"},  // Korean
+    {0x0409, "CP1252", "C.UTF-8", "CP437"},     // English (United States)
+    {0x0411, "CP932", "ja_JP.UTF-8", "CP932"},  // Japanese
+    {0x0407, "CP1252", "de_DE.UTF-8", "CP850"}, // German
+    {0x040C, "CP1252", "fr_FR.UTF-8", "CP850"}, // French
+    {0x0804, "CP936", "zh_CN.UTF-8", "CP936"},  // Chinese (Simplified)
+    {0x0412, "CP949", "ko_KR.UTF-8", "CP949"},  // Korean
 };
 
 // What keeps `translated` from being `english` in another language: "" when

@@ -85,8 +85,11 @@ bool is_text_of_lines(unsigned id)
 TEST(Words, EveryTableHoldsEveryStringInItsLanguagesCodePage)
 {
     std::map<WORD, std::string> code_page_of;
-    for (const CarriedLanguage& carried : carried_languages)
+    std::map<WORD, std::string> console_code_page_of;
+    for (const CarriedLanguage& carried : carried_languages) {
         code_page_of[carried.language] = carried.code_page;
+        console_code_page_of[carried.language] = carried.console_code_page;
+    }
     const std::vector<WORD> languages = languages_with_tables();
     ASSERT_EQ(languages.size(), code_page_of.size()) << "a table without its row, or a row without";
     for (WORD language : languages) {
@@ -104,6 +107,12 @@ TEST(Words, EveryTableHoldsEveryStringInItsLanguagesCodePage)
             }
             EXPECT_FALSE(converted(text, code_page_of.at(language)).empty())
                 << "a character the code page lacks";
+            // Redirected from a console, as PowerShell reads a program, the
+            // words are in the console's code page: a character its OEM code
+            // page lacks (French œ in 850) would put that user's reports in
+            // English.
+            EXPECT_FALSE(converted(text, console_code_page_of.at(language)).empty())
+                << "a character the console's code page lacks";
             EXPECT_EQ(placeholders(text), placeholders(english));
             // A line holds at most three strings of words (the verdict's,
             // the outcome's, a file's kind) in its room of 1,024 units: a
