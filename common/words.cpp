@@ -127,11 +127,29 @@ static bool is_among(WORD language, const WORD* languages, std::size_t count)
     return false;
 }
 
+// The main form of `language`'s primary language: its SUBLANG_DEFAULT form
+// ("de-CH" gives "de-DE"), but for Chinese, whose forms are two scripts:
+// Traditional for Taiwan, Hong Kong, Macao and "zh-Hant" (SUBLANG_DEFAULT
+// is Taiwan's), Simplified, China's, for Singapore, "zh-Hans" and "zh",
+// as Windows' own fallback runs.
+static WORD main_form_of(WORD language)
+{
+    const WORD primary = PRIMARYLANGID(language);
+    if (primary != 0x04)
+        return MAKELANGID(primary, SUBLANG_DEFAULT);
+    const WORD traditional = 0x0404;
+    const WORD simplified = 0x0804;
+    const unsigned sublanguage = language >> 10;
+    const bool is_traditional =
+        sublanguage == 0x01 || sublanguage == 0x03 || sublanguage == 0x05 || language == 0x7C04;
+    return is_traditional ? traditional : simplified;
+}
+
 WORD choose_language(const WORD* preferred, std::size_t preferred_count, const WORD* carried,
                      std::size_t carried_count)
 {
     for (std::size_t i = 0; i < preferred_count; i++) {
-        const WORD main_form = MAKELANGID(PRIMARYLANGID(preferred[i]), SUBLANG_DEFAULT);
+        const WORD main_form = main_form_of(preferred[i]);
         if (is_among(preferred[i], carried, carried_count))
             return preferred[i];
         if (is_among(main_form, carried, carried_count))

@@ -17,7 +17,8 @@ constexpr WORD english_words = 0x0409;
 // first the programs carry a table for of, in turn, each of the user's
 // preferred UI languages (GetUserPreferredUILanguages, in their order) and
 // then that language's primary language in its main form (German for Swiss
-// German, "de-CH"); English when none is carried. What is carried is what
+// German, "de-CH"; for Chinese, the form of its script: Simplified for
+// Singapore, Traditional for Hong Kong); English when none is carried. What is carried is what
 // the program holds (EnumResourceLanguagesExW over its string table), never
 // a look-up by language, which Windows answers for a language not there
 // with another one (its published fallback runs to English and any).

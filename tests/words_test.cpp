@@ -202,6 +202,12 @@ TEST(Words, TheWalkTakesEachPreferredLanguageThenItsMainFormThenEnglish)
         {{0x0807}, {0x0409, 0x0C07}, english_words}, // Austrian German is not German's main form
         {{0x040C}, three, english_words},
         {{0x1000, 0x0411}, three, 0x0411}, // a locale without a number
+        // Chinese: the main form of each script, not SUBLANG_DEFAULT alone.
+        {{0x1004}, {0x0409, 0x0804}, 0x0804},        // Singapore: Simplified
+        {{0x0004}, {0x0409, 0x0804}, 0x0804},        // "zh-Hans"
+        {{0x0C04}, {0x0409, 0x0804}, english_words}, // Hong Kong: Traditional
+        {{0x0C04}, {0x0409, 0x0404, 0x0804}, 0x0404},
+        {{0x7C04}, {0x0409, 0x0804}, english_words}, // "zh-Hant"
         {{}, three, english_words},
         {{0x0407}, {}, english_words},
     };
@@ -250,6 +256,8 @@ TEST(Words, TheLanguageIsTheFirstPreferredOneTheProgramCarries)
         {nullptr, "ja_JP.UTF-8", "C.UTF-8", nullptr, {0x0411}},
         {nullptr, nullptr, "ja_JP.UTF-8", "C.UTF-8", {0x0411}}, // then LC_MESSAGES
         {"ja", nullptr, "de_DE.UTF-8", nullptr, {0x0411}},
+        {nullptr, nullptr, nullptr, "zh_SG.UTF-8", {0x1004, 0x0804}},
+        {nullptr, nullptr, nullptr, "zh_HK.UTF-8", {0x0C04, 0x0404}},
     };
     const std::vector<WORD> carried = languages_with_tables();
     for (const PreferenceCase& c : cases) {
