@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "common/archive_name.h"
+#include "platform/platform.h"
 
 void begin_newest_stamps(NewestStamps& stamps, std::uint32_t keep)
 {
@@ -141,6 +142,103 @@ std::uint64_t calendar_minutes(const LocalStamp& stamp)
     return (days * 24 + stamp.hour) * 60 + stamp.minute;
 }
 
+namespace {
+
+// The zone set, read once a run, and the rules of the year last asked for:
+// the stamps of a folder fall in few years.
+struct ZoneRules {
+    bool dynamic_known;
+    DYNAMIC_TIME_ZONE_INFORMATION dynamic;
+    bool year_known;
+    bool year_read;
+    WORD year;
+    TIME_ZONE_INFORMATION rules;
+};
+ZoneRules zone;
+std::uint64_t utc_now_minutes;
+
+constexpr std::uint64_t intervals_per_minute = 600000000;
+// 1601-01-01 00:00, where FILETIME counts from.
+const LocalStamp file_time_epoch = {1601, 1, 1, 0, 0};
+
+bool rules_of_year(WORD year, TIME_ZONE_INFORMATION& rules)
+{
+    if (!zone.year_known || zone.year != year) {
+        zone.year_known = true;
+        zone.year = year;
+        zone.year_read =
+            GetTimeZoneInformationForYear(year, zone.dynamic_known ? &zone.dynamic : nullptr,
+                                          &zone.rules) != FALSE;
+        // With daylight saving time turned off, the clock keeps standard
+        // time all year, whatever the zone's rules.
+        if (zone.year_read && zone.dynamic_known && zone.dynamic.DynamicDaylightTimeDisabled) {
+            zone.rules.DaylightDate.wMonth = 0;
+            zone.rules.DaylightBias = zone.rules.StandardBias;
+        }
+    }
+    rules = zone.rules;
+    return zone.year_read;
+}
+
+// Whether the UTC moment `minutes` reads as `stamp` by `rules`.
+bool reads_as(std::uint64_t minutes, const TIME_ZONE_INFORMATION& rules, const LocalStamp& stamp)
+{
+    const std::uint64_t epoch = calendar_minutes(file_time_epoch);
+    if (minutes < epoch)
+        return false;
+    const std::uint64_t intervals = (minutes - epoch) * intervals_per_minute;
+    const FILETIME file_time = {static_cast<DWORD>(intervals), static_cast<DWORD>(intervals >> 32)};
+    SYSTEMTIME universal;
+    SYSTEMTIME local;
+    if (!FileTimeToSystemTime(&file_time, &universal) ||
+        !SystemTimeToTzSpecificLocalTime(&rules, &universal, &local))
+        return false;
+    return local.wYear == stamp.year && local.wMonth == stamp.month && local.wDay == stamp.day &&
+           local.wHour == stamp.hour && local.wMinute == stamp.minute;
+}
+
+} // namespace
+
+void begin_age_rule()
+{
+    zone.dynamic_known = GetDynamicTimeZoneInformation(&zone.dynamic) != TIME_ZONE_ID_INVALID;
+    zone.year_known = false;
+    FILETIME now;
+    GetSystemTimeAsFileTime(&now);
+    const std::uint64_t intervals = (std::uint64_t{now.dwHighDateTime} << 32) | now.dwLowDateTime;
+    utc_now_minutes = calendar_minutes(file_time_epoch) + intervals / intervals_per_minute;
+}
+
+bool latest_moment_of(const LocalStamp& stamp, std::uint64_t& minutes)
+{
+    TIME_ZONE_INFORMATION rules;
+    if (stamp.year < file_time_epoch.year || !rules_of_year(stamp.year, rules))
+        return false;
+    // UTC is local time plus the bias: the year's two offsets give the two
+    // moments a local time can stand for. Each is read back: one that reads
+    // as the stamp is a moment it names, and of two (the hour repeated in
+    // autumn) the later counts. A time neither reads as (the hour skipped in
+    // spring) never was on the clock: the later of the two counts too.
+    const std::uint64_t local = calendar_minutes(stamp);
+    const std::int64_t biases[] = {std::int64_t{rules.Bias} + rules.StandardBias,
+                                   std::int64_t{rules.Bias} + rules.DaylightBias};
+    bool found = false;
+    std::uint64_t latest = 0;
+    std::uint64_t latest_named = 0;
+    for (std::int64_t bias : biases) {
+        const std::uint64_t moment =
+            static_cast<std::uint64_t>(static_cast<std::int64_t>(local) + bias);
+        if (moment > latest)
+            latest = moment;
+        if (reads_as(moment, rules, stamp) && (!found || moment > latest_named)) {
+            latest_named = moment;
+            found = true;
+        }
+    }
+    minutes = found ? latest_named : latest;
+    return true;
+}
+
 FolderRule rule_of(const NewestStamps& stamps, bool by_age, bool clock_known, const LocalStamp& now,
                    std::uint32_t max_age_days)
 {
@@ -155,7 +253,7 @@ FolderRule rule_of(const NewestStamps& stamps, bool by_age, bool clock_known, co
     rule.newest = stamps.newest;
     rule.by_age = by_age && clock_known;
     if (rule.by_age) {
-        rule.now_minutes = calendar_minutes(now);
+        rule.now_minutes = utc_now_minutes;
         rule.age_minutes = std::uint64_t{max_age_days} * 24 * 60;
     }
     return rule;
@@ -170,7 +268,8 @@ bool is_to_remove(const FolderRule& rule, const LocalStamp& stamp)
         return true;
     if (!rule.by_age || number >= rule.newest)
         return false;
-    // Not after now, as by_age needs the clock: the difference is no less
-    // than 0.
-    return rule.now_minutes - calendar_minutes(stamp) > rule.age_minutes;
+    std::uint64_t moment = 0;
+    if (!latest_moment_of(stamp, moment) || moment >= rule.now_minutes)
+        return false;
+    return rule.now_minutes - moment > rule.age_minutes;
 }

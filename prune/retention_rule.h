@@ -72,9 +72,15 @@ struct FolderRule {
     bool clock_known;        // `now_stamp` is the local time now
     std::uint64_t now_stamp; // as stamp_number reads a stamp
     bool by_age;
-    std::uint64_t now_minutes; // the local time now, in minutes of the calendar
+    std::uint64_t now_minutes; // UTC now, in minutes of the calendar (calendar_minutes)
     std::uint64_t age_minutes; // older than this goes
 };
+
+// Reads UTC now and the time zone set, once a run, before the first
+// rule_of: the age rule counts the time that has passed since a stamp's
+// moment, not the difference of two wall-clock readings, which across a
+// change to daylight saving time is an hour more.
+void begin_age_rule();
 
 // `now` is a calendar moment when `clock_known`, and by_age needs it: the
 // caller has refused others.
@@ -82,11 +88,20 @@ FolderRule rule_of(const NewestStamps& stamps, bool by_age, bool clock_known, co
                    std::uint32_t max_age_days);
 
 // A stamp the clock has not reached never goes; with a clock that gives no
-// date, every stamp is judged by the count alone.
+// date, every stamp is judged by the count alone. By age, a stamp goes when
+// more than DAYS x 24 hours have passed since it: its local time read as
+// UTC by the zone's rules for its date, a time the autumn change repeats as
+// its later reading and a time the spring change skips as its latest, so
+// that nothing goes early. A stamp the rules cannot read (a year before
+// 1601) never goes by age.
 bool is_to_remove(const FolderRule& rule, const LocalStamp& stamp);
 
 // Minutes from 0001-01-01 00:00 to a calendar moment, as the proleptic
-// Gregorian calendar counts, local time taken as it reads (no time zone).
+// Gregorian calendar counts, the time taken as it reads (no time zone).
 std::uint64_t calendar_minutes(const LocalStamp& stamp);
+
+// The latest UTC moment, in calendar minutes, whose local time by the
+// zone's rules is `stamp`; false when the rules cannot say.
+bool latest_moment_of(const LocalStamp& stamp, std::uint64_t& minutes);
 
 #endif

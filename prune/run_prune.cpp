@@ -30,6 +30,8 @@ static void prune_archives()
     walk.by_age = walk.options.max_age_days != 0 && walk.clock_known;
     if (walk.options.max_age_days != 0 && !walk.clock_known)
         report_age_without_clock();
+    if (walk.by_age)
+        begin_age_rule();
     std::uint32_t entries = 0;
     std::uint32_t error = 0;
     switch (prune_product_folder(walk, plan.product_folder, entries, error)) {

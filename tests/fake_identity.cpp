@@ -1,7 +1,9 @@
 #include "fake_identity.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <ctime>
 
 #include "platform/posix/identity_answer.h"
 
@@ -12,6 +14,8 @@ void reset_fake_identity(const std::string& profiles_directory)
     fake_identity = FakeIdentity();
     fake_identity.profiles_directory = profiles_directory;
     fake_identity.user_name = "alice";
+    setenv("TZ", "UTC", 1);
+    tzset();
 }
 
 std::string fake_stamp()
@@ -153,4 +157,34 @@ void GetLocalTime(SYSTEMTIME* now)
 {
     fake_identity.clock_reads++;
     *now = fake_identity.now;
+    if (!fake_identity.clock_in_utc)
+        return;
+    const std::time_t seconds = static_cast<std::time_t>(fake_identity.utc_seconds);
+    struct tm local;
+    localtime_r(&seconds, &local);
+    *now = {static_cast<WORD>(local.tm_year + 1900), static_cast<WORD>(local.tm_mon + 1),
+            static_cast<WORD>(local.tm_wday),        static_cast<WORD>(local.tm_mday),
+            static_cast<WORD>(local.tm_hour),        static_cast<WORD>(local.tm_min),
+            static_cast<WORD>(local.tm_sec),         0};
+}
+
+void GetSystemTimeAsFileTime(FILETIME* now)
+{
+    std::time_t seconds = static_cast<std::time_t>(fake_identity.utc_seconds);
+    if (!fake_identity.clock_in_utc) {
+        const SYSTEMTIME& local = fake_identity.now;
+        struct tm fields = {};
+        fields.tm_year = local.wYear - 1900;
+        fields.tm_mon = local.wMonth - 1;
+        fields.tm_mday = local.wDay;
+        fields.tm_hour = local.wHour;
+        fields.tm_min = local.wMinute;
+        fields.tm_sec = local.wSecond;
+        fields.tm_isdst = -1;
+        seconds = mktime(&fields);
+    }
+    const std::uint64_t intervals =
+        116444736000000000ULL + static_cast<std::uint64_t>(seconds) * 10000000ULL;
+    now->dwLowDateTime = static_cast<DWORD>(intervals);
+    now->dwHighDateTime = static_cast<DWORD>(intervals >> 32);
 }

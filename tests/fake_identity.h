@@ -35,6 +35,10 @@ struct FakeIdentity {
     UINT console_output_code_page = 0; // no console
 
     SYSTEMTIME now = {2024, 3, 4, 7, 9, 5, 30, 0};
+    // A clock set in UTC (seconds since 1970), whose local time the zone of
+    // TZ gives: else UTC now is `now` read in that zone.
+    bool clock_in_utc = false;
+    long long utc_seconds = 0;
     int profiles_queries = 0;
     int user_queries = 0;
     int clock_reads = 0;
@@ -42,7 +46,8 @@ struct FakeIdentity {
 
 extern FakeIdentity fake_identity;
 
-// A fresh identity: the account alice, whose profile lies in `profiles_directory`.
+// A fresh identity: the account alice, whose profile lies in
+// `profiles_directory`, in the zone UTC (TZ) unless a test sets another.
 void reset_fake_identity(const std::string& profiles_directory);
 
 // "YYYYMMDD_HHMM" of the clock's answer, as an archive name carries it.

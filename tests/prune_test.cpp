@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <functional>
 #include <map>
 #include <set>
@@ -1249,6 +1250,138 @@ TEST(Prune, TheAgeRuleCountsBackAcrossMonthAndYearEnds)
                                          {"--keep", "10", "--max-age", c.max_age});
         EXPECT_EQ(run.status, 0) << run.out;
         EXPECT_EQ(named_by(run.out, "removed: "), c.removed) << run.out;
+    }
+}
+
+// Seconds since 1970 of a UTC moment.
+long long utc_of(int year, int month, int day, int hour, int minute)
+{
+    struct tm fields = {};
+    fields.tm_year = year - 1900;
+    fields.tm_mon = month - 1;
+    fields.tm_mday = day;
+    fields.tm_hour = hour;
+    fields.tm_min = minute;
+    return static_cast<long long>(timegm(&fields));
+}
+
+// The stamp an archive made at the UTC moment `seconds` carries, by the
+// zone of TZ.
+std::string local_stamp_at(long long seconds)
+{
+    const std::time_t at = static_cast<std::time_t>(seconds);
+    struct tm local;
+    localtime_r(&at, &local);
+    char text[32];
+    std::snprintf(text, sizeof text, "%04d%02d%02d_%02d%02d", local.tm_year + 1900,
+                  local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min);
+    return text;
+}
+
+// A prune in the zone `zone` with the clock at the UTC moment `now`.
+Outcome prune_in_zone(const std::string& profiles, const char* zone, long long now,
+                      const std::vector<std::string>& stamps, const char* max_age)
+{
+    reset_fake_identity(profiles);
+    setenv("TZ", zone, 1);
+    tzset();
+    fake_identity.clock_in_utc = true;
+    fake_identity.utc_seconds = now;
+    plant_layout(profiles + "/" + product + "/", archives_in("1002/", stamps));
+    Outcome run = run_entry_captured(console_prune, "archive-user-db-prune",
+                                     {"--keep", "100", "--max-age", max_age});
+    setenv("TZ", "UTC", 1);
+    tzset();
+    return run;
+}
+
+// --max-age counts the time that passed, whatever the clock showed: across
+// a change to daylight saving time and back, in zones north and south
+// (where the spring change falls in October) and in UTC, archives made
+// 59, 30 and 1 minutes short of DAYS x 24 hours before now stay, and those
+// made 1 and 30 minutes beyond go. Counted in wall-clock minutes, the spring
+// change made the first three go, an hour early, and the autumn change kept
+// the last two an hour too long.
+TEST(Prune, TheAgeRuleCountsTheTimeThatPassedAcrossDaylightSavingChanges)
+{
+    struct ZoneCase {
+        const char* zone;
+        long long now; // UTC
+        int days;
+    };
+    const ZoneCase cases[] = {
+        // Sydney's spring change, 2023-10-01, inside the 100 days.
+        {"Australia/Sydney", utc_of(2024, 1, 5, 1, 0), 100},
+        // Sydney's autumn change, 2024-04-07.
+        {"Australia/Sydney", utc_of(2024, 4, 20, 12, 0), 30},
+        {"Europe/Berlin", utc_of(2024, 4, 10, 12, 0), 30},
+        {"Europe/Berlin", utc_of(2024, 11, 10, 12, 0), 30},
+        {"America/New_York", utc_of(2024, 3, 20, 12, 0), 30},
+        {"America/New_York", utc_of(2024, 11, 20, 12, 0), 30},
+        {"UTC", utc_of(2024, 4, 10, 12, 0), 30},
+    };
+    const int minutes_beyond[] = {-59, -30, -1, 0, 1, 30, 59};
+    for (const ZoneCase& c : cases) {
+        SCOPED_TRACE(std::string(c.zone) + " " + std::to_string(c.days));
+        setenv("TZ", c.zone, 1);
+        tzset();
+        std::vector<std::string> stamps = {local_stamp_at(c.now - 24 * 60 * 60)};
+        std::set<std::string> removed;
+        for (int beyond : minutes_beyond) {
+            const long long made = c.now - (static_cast<long long>(c.days) * 24 * 60 + beyond) * 60;
+            stamps.push_back(local_stamp_at(made));
+            if (beyond > 0)
+                removed.insert("1002/user_" + stamps.back() + ".mdb");
+        }
+        TempFolder temp;
+        const Outcome run =
+            prune_in_zone(temp.path, c.zone, c.now, stamps, std::to_string(c.days).c_str());
+        EXPECT_EQ(run.status, 0) << run.out;
+        EXPECT_EQ(named_by(run.out, "removed: "), removed) << run.out;
+    }
+}
+
+// A stamp in the hour the autumn change repeats counts as its later
+// reading, and one in the hour the spring change skips as the latest it can
+// mean: read otherwise, each would go up to an hour early.
+TEST(Prune, TheAgeRuleReadsARepeatedOrSkippedHourAsLateAsItCanMean)
+{
+    struct HourCase {
+        const char* what;
+        const char* zone;
+        const char* stamp;
+        long long latest; // the UTC moment it counts as
+    };
+    const HourCase cases[] = {
+        {"Berlin's repeated hour (02:30 CEST, then CET)", "Europe/Berlin", "20241027_0230",
+         utc_of(2024, 10, 27, 1, 30)},
+        {"Berlin's skipped hour (02:30 never shown)", "Europe/Berlin", "20240331_0230",
+         utc_of(2024, 3, 31, 1, 30)},
+        {"New York's repeated hour (01:30 EDT, then EST)", "America/New_York", "20241103_0130",
+         utc_of(2024, 11, 3, 6, 30)},
+        {"New York's skipped hour", "America/New_York", "20240310_0230",
+         utc_of(2024, 3, 10, 7, 30)},
+        {"Sydney's repeated hour (02:30 AEDT, then AEST)", "Australia/Sydney", "20240407_0230",
+         utc_of(2024, 4, 6, 16, 30)},
+        {"Sydney's skipped hour", "Australia/Sydney", "20231001_0230", utc_of(2023, 9, 30, 16, 30)},
+    };
+    for (const HourCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        const long long day = 24 * 60 * 60;
+        for (const long long past : {-30LL * 60, 0LL, 60LL}) {
+            SCOPED_TRACE(past);
+            const long long now = c.latest + day + past;
+            setenv("TZ", c.zone, 1);
+            tzset();
+            const std::string newer = local_stamp_at(now - 60 * 60);
+            TempFolder temp;
+            const Outcome run = prune_in_zone(temp.path, c.zone, now, {c.stamp, newer}, "1");
+            EXPECT_EQ(run.status, 0) << run.out;
+            EXPECT_EQ(named_by(run.out, "removed: "),
+                      past > 0 ? std::set<std::string>{"1002/user_" + std::string(c.stamp) + ".mdb"}
+                               : std::set<std::string>{})
+                << run.out;
+        }
     }
 }
 

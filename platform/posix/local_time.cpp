@@ -20,3 +20,15 @@ void GetLocalTime(SYSTEMTIME* now)
     now->wMinute = static_cast<WORD>(local.tm_min);
     now->wSecond = static_cast<WORD>(local.tm_sec);
 }
+
+void GetSystemTimeAsFileTime(FILETIME* now)
+{
+    struct timespec clock = {};
+    clock_gettime(CLOCK_REALTIME, &clock);
+    // 100-nanosecond intervals since 1601-01-01 UTC.
+    const std::uint64_t intervals = 116444736000000000ULL +
+                                    static_cast<std::uint64_t>(clock.tv_sec) * 10000000ULL +
+                                    static_cast<std::uint64_t>(clock.tv_nsec) / 100;
+    now->dwLowDateTime = static_cast<DWORD>(intervals);
+    now->dwHighDateTime = static_cast<DWORD>(intervals >> 32);
+}

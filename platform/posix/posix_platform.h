@@ -152,6 +152,53 @@ int MultiByteToWideChar(DWORD code_page, DWORD flags, const char* narrow, int na
 
 void GetLocalTime(SYSTEMTIME* now);
 
+// Time in UTC and the time zone's rules, as Windows gives them. The clock
+// (GetSystemTimeAsFileTime, GetLocalTime) is the stand-in's or the tests';
+// the zone is the C library's, which follows TZ.
+typedef std::int32_t LONG;
+typedef std::uint8_t BOOLEAN;
+struct FILETIME {
+    DWORD dwLowDateTime;
+    DWORD dwHighDateTime;
+};
+struct TIME_ZONE_INFORMATION {
+    LONG Bias; // minutes: UTC = local time + Bias
+    WCHAR StandardName[32];
+    SYSTEMTIME StandardDate;
+    LONG StandardBias;
+    WCHAR DaylightName[32];
+    SYSTEMTIME DaylightDate; // wMonth 0: no daylight saving time that year
+    LONG DaylightBias;
+};
+struct DYNAMIC_TIME_ZONE_INFORMATION {
+    LONG Bias;
+    WCHAR StandardName[32];
+    SYSTEMTIME StandardDate;
+    LONG StandardBias;
+    WCHAR DaylightName[32];
+    SYSTEMTIME DaylightDate;
+    LONG DaylightBias;
+    WCHAR TimeZoneKeyName[128];
+    BOOLEAN DynamicDaylightTimeDisabled;
+};
+#define TIME_ZONE_ID_UNKNOWN 0u
+#define TIME_ZONE_ID_INVALID 0xFFFFFFFFu
+void GetSystemTimeAsFileTime(FILETIME* now);
+BOOL SystemTimeToFileTime(const SYSTEMTIME* time, FILETIME* file_time);
+BOOL FileTimeToSystemTime(const FILETIME* file_time, SYSTEMTIME* time);
+// The zone now set; daylight saving time as the C library's rules have it.
+DWORD GetDynamicTimeZoneInformation(DYNAMIC_TIME_ZONE_INFORMATION* zone);
+// The zone's standard and daylight offsets in `year`, as the C library's
+// rules have them; the dates of the changes are not filled in: the
+// stand-in's SystemTimeToTzSpecificLocalTime reads the rules themselves.
+BOOL GetTimeZoneInformationForYear(WORD year, DYNAMIC_TIME_ZONE_INFORMATION* zone,
+                                   TIME_ZONE_INFORMATION* rules);
+// The local time of a UTC time by the C library's rules for its date, which
+// `rules` (a year's, from the call above) stand for; a `rules` with no
+// daylight saving time (DaylightDate.wMonth 0) gives standard time.
+BOOL SystemTimeToTzSpecificLocalTime(const TIME_ZONE_INFORMATION* rules,
+                                     const SYSTEMTIME* universal, SYSTEMTIME* local);
+
 // Directory search over a pattern whose last component is "*", or a look-up
 // of one name, a pattern without wildcards. Failures set the last error:
 // ERROR_PATH_NOT_FOUND for a folder that is not there, ERROR_FILE_NOT_FOUND

@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstdlib>
 #include <ctime>
 #include <set>
 #include <string>
@@ -611,6 +612,65 @@ TEST_F(WinePrune, UsageErrorsRemoveNothing)
     Outcome quiet = prune_as("pruneusage", windowless_prune_tool, {"--help"});
     EXPECT_EQ(quiet.status, 0);
     EXPECT_EQ(quiet.out + quiet.err, "");
+}
+
+// Days from the last change of the zone's offset (daylight saving time
+// beginning or ending) to `now`, by the C library's rules for TZ; 0 for a
+// zone without one in the last 400 days.
+int days_since_last_change(std::time_t now)
+{
+    struct tm then;
+    localtime_r(&now, &then);
+    const long offset = then.tm_gmtoff;
+    for (int days = 1; days <= 400; days++) {
+        const std::time_t at = now - static_cast<std::time_t>(days) * 24 * 60 * 60;
+        localtime_r(&at, &then);
+        if (then.tm_gmtoff != offset)
+            return days;
+    }
+    return 0;
+}
+
+// --max-age counts the time that passed, on Windows' own zone rules: TZ
+// sets Wine's zone. With the real clock, DAYS reach just past the zone's
+// last change, whichever way it went (on 2027-01-03, Sydney's spring change
+// and Berlin's and New York's autumn ones): archives made 59, 30 and 1
+// minutes short of DAYS x 24 hours stay, 1 and 30 minutes beyond go, the
+// newest stays.
+TEST_F(WinePrune, TheAgeRuleCountsTheTimeThatPassedInEachZone)
+{
+    const char* const zones[] = {"Australia/Sydney", "Europe/Berlin", "America/New_York", "UTC"};
+    const int minutes_beyond[] = {-59, -30, -1, 1, 30};
+    const char* const was_zone = std::getenv("TZ");
+    const std::string saved = was_zone != nullptr ? was_zone : "";
+    for (const char* zone : zones) {
+        SCOPED_TRACE(zone);
+        setenv("TZ", zone, 1);
+        tzset();
+        const std::time_t now = std::time(nullptr);
+        const int changed = days_since_last_change(now);
+        const int days = changed == 0 ? 30 : changed + 2;
+        std::vector<std::string> files = {"1002/user_" + archive_stamp_of(now - 24 * 60 * 60) +
+                                          ".mdb"};
+        std::set<std::string> removed;
+        for (int beyond : minutes_beyond) {
+            const std::time_t made = now - (static_cast<std::time_t>(days) * 24 * 60 + beyond) * 60;
+            files.push_back("1002/user_" + archive_stamp_of(made) + ".mdb");
+            if (beyond > 0)
+                removed.insert(files.back());
+        }
+        const std::string home = plant("prunezone", files);
+        Outcome run =
+            prune_as("prunezone", prune_tool, {"--keep", "100", "--max-age", std::to_string(days)});
+        EXPECT_EQ(run.status, 0) << run.out << run.err;
+        EXPECT_EQ(named_by(run.out, "removed: "), removed) << days << " days\n" << run.out;
+        spawn({"/bin/rm", "-rf", home}, "root");
+    }
+    if (was_zone != nullptr)
+        setenv("TZ", saved.c_str(), 1);
+    else
+        unsetenv("TZ");
+    tzset();
 }
 
 // Under code page 1252 Wine's ANSI command line is a best-fit conversion of
