@@ -24,7 +24,8 @@ unversioned files only. msibuild imports the tables.
 usage: msi.py WXS FILES BINARIES OUT NAME=VALUE...
 FILES is the folder of the files to install, BINARIES the folder of the
 files the package carries but never installs (its Binary table); each
-NAME=VALUE is a variable of the .wxs. Runs with Debian's /usr/bin/python3,
+NAME=VALUE is a variable of the .wxs. Scope=perMachine or Scope=perUser
+gives the scope's own variables too (SCOPES). Runs with Debian's /usr/bin/python3,
 for python3-olefile and python3-pefile.
 """
 import hashlib
@@ -50,6 +51,14 @@ FILETIME_OF_EPOCH = 116444736000000000  # 1970-01-01 in 100 ns since 1601
 WIX = "{http://schemas.microsoft.com/wix/2006/wi}"
 FEATURE_UI_DISALLOW_ABSENT = 16  # msidbFeatureAttributesUIDisallowAbsent
 FILE_LANGUAGE_WIDTH = 20  # the File table's Language column, S20 in the schema
+# What each scope of the package sets in the .wxs: the registry root of its
+# values and of the other scope's, and where the install folder lies.
+SCOPES = {
+    "perMachine": {"Root": "HKLM", "OtherRoot": "HKCU", "BaseFolder": "ProgramFiles64Folder",
+                   "ParentName": "."},
+    "perUser": {"Root": "HKCU", "OtherRoot": "HKLM", "BaseFolder": "LocalAppDataFolder",
+                "ParentName": "Programs"},
+}
 # The namespace of package codes: each is the version 5 (SHA-1, name-based)
 # UUID of the SHA-256 of the package's content in this namespace.
 PACKAGE_CODE_NAMESPACE = uuid.UUID("4F1C8C3E-2B7A-4E55-9D0E-6A3B1C9E2F47")
@@ -193,7 +202,9 @@ def source_for_wixl(wxs, folder):
     the properties it names. A Property element that only marks one as
     secure is left out whole: it has no value for the Property table."""
     ElementTree.register_namespace("", WIX[1:-1])
-    tree = ElementTree.parse(wxs)
+    # The preprocessor's instructions (<?if?>) are wixl's to read: kept.
+    keeping = ElementTree.XMLParser(target=ElementTree.TreeBuilder(insert_pis=True))
+    tree = ElementTree.parse(wxs, parser=keeping)
     product = tree.getroot().find(WIX + "Product")
     secure = []
     for element in list(product.iter(WIX + "Property")):
@@ -333,7 +344,12 @@ def main():
         # wixl takes the sources' paths relative to where it runs.
         command = ["wixl", "--arch", "x64", "--define", "Files=.", "--define",
                    "Binaries=../binaries"]
-        for variable in sys.argv[5:]:
+        variables = sys.argv[5:]
+        scopes = [v.split("=", 1)[1] for v in variables if v.startswith("Scope=")]
+        if len(scopes) != 1 or scopes[0] not in SCOPES:
+            fail("give one Scope=, of " + ", ".join(sorted(SCOPES)))
+        variables += ["%s=%s" % pair for pair in sorted(SCOPES[scopes[0]].items())]
+        for variable in variables:
             command += ["--define", variable]
         partial = os.path.join(folder, "package.msi")
         command += ["--output", partial, source]

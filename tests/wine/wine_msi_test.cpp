@@ -20,10 +20,13 @@ namespace {
 const std::string msi = ARCHIVE_MSI;
 const std::string zip = ARCHIVE_ZIP;
 const std::string next_msi = ARCHIVE_NEXT_MSI;
+const std::string per_user_msi = ARCHIVE_PER_USER_MSI;
+const std::string next_per_user_msi = ARCHIVE_NEXT_PER_USER_MSI;
 const std::string cmake = CMAKE_PROGRAM;
-const std::string run_key = "HKLM\\Software\\Microsoft\\Windows\\CurrentVersion\\Run";
+// Below HKLM for the per-machine package, HKCU for the per-user one.
+const std::string run_key = "\\Software\\Microsoft\\Windows\\CurrentVersion\\Run";
 const std::string uninstall_key = "HKLM\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall";
-const std::string own_key_name = "HKLM\\Software\\archive-user-db";
+const std::string own_key_name = "\\Software\\archive-user-db";
 const std::string default_folder = "C:\\Program Files\\archive-user-db\\";
 const char* const installed_files[] = {"archive-user-db.exe",
                                        "archive-user-dbw.exe",
@@ -104,7 +107,8 @@ class WineMsi : public WineEndToEnd {
     void TearDown() override
     {
         // Whatever a failed case left installed stays out of the next one's way.
-        for (const std::string& package : {next_msi, msi, parent_package().msi})
+        for (const std::string& package :
+             {next_msi, msi, parent_package().msi, next_per_user_msi, per_user_msi})
             if (!package.empty())
                 msiexec({"/x", z_drive_path_of(package)});
         WineEndToEnd::TearDown();
@@ -148,30 +152,37 @@ class WineMsi : public WineEndToEnd {
         return run_started_under_wine({"reg", "query", key}, "root").out;
     }
 
-    // The logon entry's command line, or the prune's; empty when there is none.
-    static std::string run_entry(const std::string& name = "archive-user-db")
+    // The logon entry's command line, or the prune's, under HKLM or HKCU;
+    // empty when there is none.
+    static std::string run_entry(const std::string& name = "archive-user-db",
+                                 const std::string& root = "HKLM")
     {
         std::string data;
-        for (const std::string& line : lines_of(listed_under(run_key)))
+        for (const std::string& line : lines_of(listed_under(root + run_key)))
             if (registry_value(line, name, data))
                 return data;
         return "";
     }
 
     // A value under the product's own key; empty when there is none.
-    static std::string remembered(const std::string& name)
+    static std::string remembered(const std::string& name, const std::string& root = "HKLM")
     {
         std::string data;
-        for (const std::string& line : lines_of(listed_under(own_key_name)))
+        for (const std::string& line : lines_of(listed_under(root + own_key_name)))
             if (registry_value(line, name, data))
                 return data;
         return "";
     }
 
-    // Every value the product writes to the registry, as reg lists them.
+    // Every value either package writes to the registry, as reg lists them.
     static std::string registry_state()
     {
-        return listed_under(run_key) + listed_under(own_key_name);
+        std::string state;
+        for (const char* root : {"HKLM", "HKCU"})
+            state +=
+                listed_under(root + run_key) +
+                run_started_under_wine({"reg", "query", root + own_key_name, "/s"}, "root").out;
+        return state;
     }
 
     // Each entry of Programs and Features for the product, as
@@ -231,15 +242,18 @@ class WineMsi : public WineEndToEnd {
         }
     }
 
-    // Nothing of the product left: no program, no folder, no logon entry,
-    // no remembered folder, no entry in Programs and Features.
+    // Nothing of either package left: no program, no folder, no logon
+    // entry, no remembered folder, no entry in Programs and Features.
     void expect_nothing_left(const std::string& folder)
     {
         EXPECT_FALSE(exists(host_folder_of(folder))) << folder << " is still there";
-        EXPECT_EQ(run_entry(), "");
-        EXPECT_EQ(run_entry("archive-user-db-prune"), "");
-        Outcome own_key = run_under_wine({"reg", "query", own_key_name}, "root");
-        EXPECT_NE(own_key.status, 0) << own_key.out;
+        for (const char* root : {"HKLM", "HKCU"}) {
+            SCOPED_TRACE(root);
+            EXPECT_EQ(run_entry("archive-user-db", root), "");
+            EXPECT_EQ(run_entry("archive-user-db-prune", root), "");
+            Outcome own_key = run_under_wine({"reg", "query", root + own_key_name}, "root");
+            EXPECT_NE(own_key.status, 0) << own_key.out;
+        }
         EXPECT_TRUE(product_entries().empty());
     }
 };
@@ -729,6 +743,90 @@ TEST_F(WineMsi, ChangesOnAnInstalledMachineDoWhatTheySayAndLastAcrossAnUpgrade)
     if (installed_with != nullptr) {
         EXPECT_EQ(msiexec({"/x", z_drive_path_of(msi)}).status, 0);
     }
+}
+
+// The per-user package, as a user without administrator rights runs it:
+// into %LOCALAPPDATA%\Programs\archive-user-db, the Run values and the
+// remembered ones under HKCU and nothing under HKLM, the logon entry
+// archiving; a repair, the prune's values across an upgrade (the same files
+// one patch version up), a downgrade refused, and a removal that leaves
+// nothing, the profile's Programs folder it made included. The two scopes
+// never both for one user: each refuses while the other is installed.
+TEST_F(WineMsi, PerUserPackageInstallsForItsUserAloneAndNeverBesideThePerMachineOne)
+{
+    const std::string profile_programs = "C:\\users\\root\\AppData\\Local\\Programs\\";
+    const std::string folder = profile_programs + "archive-user-db\\";
+    const std::string tool_entry = "\"" + folder + "archive-user-dbw.exe\"";
+    const std::string prune_entry =
+        "\"" + folder + "archive-user-db-prunew.exe\" --keep 3 --max-age 90";
+    ASSERT_FALSE(exists(host_folder_of(profile_programs))) << "the prefix has a Programs folder";
+    // Windows asks no elevation of a package whose summary information's
+    // word count has bit 8 (wixl's InstallScope="perUser"); Wine asks none.
+    for (const std::string& package : {msi, per_user_msi}) {
+        const std::string summary = spawn_command({"msiinfo", "suminfo", package}).out;
+        const std::size_t at = summary.find("\nSource: ");
+        ASSERT_NE(at, std::string::npos) << summary;
+        const long source = std::strtol(summary.c_str() + at + 9, nullptr, 10);
+        EXPECT_EQ((source & 8) != 0, package == per_user_msi) << package << ": source " << source;
+    }
+    TempFolder temp;
+    const std::string from_zip = unpacked_zip(temp.path);
+
+    Outcome installed =
+        msiexec({"/i", z_drive_path_of(per_user_msi), "KEEP_ARCHIVES=3", "MAX_AGE_DAYS=90"});
+    ASSERT_EQ(installed.status, 0) << installed.out << installed.err;
+    expect_installed(host_folder_of(folder), from_zip);
+    EXPECT_EQ(run_entry("archive-user-db", "HKCU"), tool_entry);
+    EXPECT_EQ(run_entry("archive-user-db-prune", "HKCU"), prune_entry);
+    EXPECT_EQ(remembered("InstallDir", "HKCU"), folder);
+    EXPECT_EQ(run_entry("archive-user-db"), "") << "a per-user install wrote HKLM's Run value";
+    EXPECT_NE(run_under_wine({"reg", "query", "HKLM" + own_key_name}, "root").status, 0)
+        << "a per-user install wrote HKLM's product key";
+    // Under Wine the entry lies under HKLM's Uninstall key; Windows keeps a
+    // per-user product's under HKCU.
+    EXPECT_EQ(product_entries(), entry_of(ARCHIVE_VERSION, folder));
+    const std::string db = in_product("msiuser", "1002/user.mdb");
+    plant({{db, file, "at logon"}});
+    EXPECT_TRUE(logon_archives(users, db, "msiuser")) << "the HKCU logon entry did not archive";
+    remove_planted();
+
+    const std::string state = registry_state();
+    Outcome machine = msiexec({"/i", z_drive_path_of(msi)});
+    EXPECT_EQ(machine.status, 1603 % 256)
+        << "the per-machine package installed beside the per-user one";
+    EXPECT_EQ(registry_state(), state);
+    EXPECT_FALSE(exists(host_folder_of(default_folder)));
+
+    ASSERT_EQ(std::remove((host_folder_of(folder) + "/archive-user-db.exe").c_str()), 0);
+    Outcome repaired =
+        msiexec({"/i", z_drive_path_of(per_user_msi), "REINSTALL=ALL", "REINSTALLMODE=vomus"});
+    EXPECT_EQ(repaired.status, 0) << repaired.out << repaired.err;
+    expect_installed(host_folder_of(folder), from_zip);
+    EXPECT_EQ(registry_state(), state) << "the repair changed the registry";
+
+    Outcome upgraded = msiexec({"/i", z_drive_path_of(next_per_user_msi)});
+    ASSERT_EQ(upgraded.status, 0) << upgraded.out << upgraded.err;
+    EXPECT_EQ(product_entries(), entry_of(ARCHIVE_NEXT_VERSION, folder));
+    EXPECT_EQ(run_entry("archive-user-db", "HKCU"), tool_entry);
+    EXPECT_EQ(run_entry("archive-user-db-prune", "HKCU"), prune_entry);
+    Outcome downgraded = msiexec({"/i", z_drive_path_of(per_user_msi)});
+    EXPECT_NE(downgraded.status, 0) << "an older version installed over a newer one";
+    EXPECT_EQ(product_entries(), entry_of(ARCHIVE_NEXT_VERSION, folder));
+
+    Outcome removed = msiexec({"/x", z_drive_path_of(next_per_user_msi)});
+    EXPECT_EQ(removed.status, 0) << removed.out << removed.err;
+    expect_nothing_left(folder);
+    EXPECT_FALSE(exists(host_folder_of(profile_programs))) << "the Programs folder it made is left";
+
+    ASSERT_EQ(msiexec({"/i", z_drive_path_of(msi)}).status, 0);
+    const std::string machine_state = registry_state();
+    Outcome user = msiexec({"/i", z_drive_path_of(per_user_msi)});
+    EXPECT_EQ(user.status, 1603 % 256)
+        << "the per-user package installed beside the per-machine one";
+    EXPECT_EQ(registry_state(), machine_state);
+    EXPECT_FALSE(exists(host_folder_of(folder)));
+    EXPECT_EQ(msiexec({"/x", z_drive_path_of(msi)}).status, 0);
+    expect_nothing_left(default_folder);
 }
 
 // What Windows Installer's rules read and Wine's msiexec does not use: each
