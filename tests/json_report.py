@@ -92,8 +92,59 @@ def judge_elsewhere(report, text, codes, encoding, problems):
             problems.append("%s %r is not in the text's %r" % (key, elsewhere.get(key), line))
 
 
+UNITS = {b"bytes": 1, b"KiB": 1 << 10, b"MiB": 1 << 20, b"GiB": 1 << 30, b"TiB": 1 << 40}
+
+
+def judge_archives(report, text, problems):
+    """The archives: none where the text has no line for them, a failed
+    listing where it says so, else the count, the newest stamp, the archives
+    without a size, and the bytes, rounded to the nearest whole unit of the
+    largest one they reach, as the text gives them."""
+    archives = report.get("archives")
+    line = line_after(text, b"archives: ")
+    if line is None:
+        if archives is not None:
+            problems.append("archives %r, the text has none" % archives)
+        return
+    failed = re.fullmatch(rb".* could not be listed \(error (\d+)\)", line)
+    if failed:
+        if archives != {"listed": False, "error": int(failed.group(1))}:
+            problems.append("archives %r, the text's %r" % (archives, line))
+        return
+    if not isinstance(archives, dict) or archives.get("listed") is not True:
+        problems.append("archives %r, the text's %r" % (archives, line))
+        return
+    if line.startswith(b"none in "):
+        expected = {"listed": True, "count": 0, "bytes": 0, "unsized": 0, "newest": None}
+        if archives != expected:
+            problems.append("archives %r, the text's %r" % (archives, line))
+        return
+    said = re.fullmatch(rb"(\d+) in .*, newest user_\d{8}_\d{4}\.mdb "
+                        rb"\((\d{4}-\d\d-\d\d) (\d\d:\d\d)\), (\d+) (\w+) in all"
+                        rb"(?: but (\d+) whose size could not be read)?", line)
+    if not said:
+        problems.append("the text's archives line %r reads as none of its forms" % line)
+        return
+    count, day, minute, number, unit, unsized = said.groups()
+    if archives.get("count") != int(count) or archives.get("unsized") != int(unsized or 0):
+        problems.append("archives %r, the text's %r" % (archives, line))
+    if archives.get("newest") != (day + b"T" + minute).decode("ascii"):
+        problems.append("newest %r, the text's %r" % (archives.get("newest"), line))
+    size = archives.get("bytes")
+    scale = UNITS.get(unit)
+    if not isinstance(size, int) or scale is None:
+        problems.append("bytes %r, the text's %r" % (size, line))
+        return
+    whole = size // scale + (scale > 1 and size % scale >= scale // 2)
+    reached = size // scale >= 1 or scale == 1
+    above = unit == b"TiB" or size // scale < 1024
+    if whole != int(number) or not reached or not above:
+        problems.append("bytes %r, the text's %r" % (size, line))
+
+
 def judge_check(report, text, status, codes, encoding, problems):
     judge_elsewhere(report, text, codes, encoding, problems)
+    judge_archives(report, text, problems)
     if report.get("status") != status:
         problems.append("status %r, the text's %d" % (report.get("status"), status))
     code = report.get("verdict")
