@@ -10,8 +10,9 @@
 // to 16 n - 1 in block n, each a count of units and the units.
 constexpr unsigned strings_in_block = 16;
 
-// The block last found: a program's resources do not change while it runs,
-// and the prune writes a line of one block for every archive it removes.
+// The blocks last found: a program's resources do not change while it runs,
+// and the prune writes a line for every archive it removes, whose words and
+// pieces lie in two or three blocks.
 struct FoundBlock {
     bool known;
     WORD language;
@@ -19,17 +20,20 @@ struct FoundBlock {
     const WCHAR* block;
     std::size_t units;
 };
-static FoundBlock last_found = {false, 0, 0, nullptr, 0};
+static FoundBlock found_blocks[4];
+static unsigned next_found = 0;
 
 // The block's resource in `language`, which the program carries: a language
 // it does not carry, Windows answers with another.
 static bool find_block(WORD language, unsigned id, const WCHAR*& block, std::size_t& units)
 {
     const unsigned number = id / strings_in_block + 1;
-    if (last_found.known && last_found.language == language && last_found.number == number) {
-        block = last_found.block;
-        units = last_found.units;
-        return true;
+    for (const FoundBlock& known : found_blocks) {
+        if (known.known && known.language == language && known.number == number) {
+            block = known.block;
+            units = known.units;
+            return true;
+        }
     }
     HRSRC found = FindResourceExW(nullptr, STRING_TABLE, MAKEINTRESOURCEW(number), language);
     if (found == nullptr)
@@ -42,7 +46,8 @@ static bool find_block(WORD language, unsigned id, const WCHAR*& block, std::siz
     units = size / sizeof(WCHAR);
     if (block == nullptr)
         return false;
-    last_found = {true, language, number, block, units};
+    found_blocks[next_found] = {true, language, number, block, units};
+    next_found = (next_found + 1) % (sizeof found_blocks / sizeof found_blocks[0]);
     return true;
 }
 

@@ -31,12 +31,14 @@ struct OpenEntry {
     int descriptor; // O_PATH, O_RDONLY | O_DIRECTORY when listable, -1 for a file in a held folder
     int held_in;    // the slot of the held folder it was opened in, or -1
     bool followed;  // opened through a link, if the name was one
-    struct stat status;            // of the entry itself, as last asked
-    bool status_known;             // `status` asked since the opening
-    bool own_path_known;           // `own_path` asked of the kernel (folders held)
-    char path[host_path_size];     // the host path it was opened by
-    char name[NAME_MAX + 1];       // its last component
-    char own_path[host_path_size]; // where the kernel says it is
+    struct stat status;                  // of the entry itself, as last asked
+    bool status_known;                   // `status` asked since the opening
+    bool own_path_known;                 // `own_path` asked of the kernel (folders held)
+    char path[host_path_size];           // the host path it was opened by
+    char name[NAME_MAX + 1];             // its last component
+    char own_path[host_path_size];       // where the kernel says it is
+    WCHAR wide_own_path[host_path_size]; // the same as GetFinalPathNameByHandleW gives it
+    std::size_t wide_own_length;
 };
 
 // The prune holds at most the product folder, one data folder and one file.
@@ -288,6 +290,18 @@ bool write_identity(OpenEntry& entry, FILE_ID_INFO* information, DWORD size)
     return true;
 }
 
+// Appends `text`, slashes as backslashes, each byte one wide character.
+bool append_wide(const char* text, WCHAR* wide, std::size_t room, std::size_t& length)
+{
+    for (const char* next = text; *next != '\0'; next++) {
+        if (length >= room)
+            return fail_with(ERROR_MORE_DATA);
+        const auto byte = static_cast<unsigned char>(*next);
+        wide[length++] = byte == '/' ? u'\\' : static_cast<WCHAR>(byte);
+    }
+    return true;
+}
+
 // Where the kernel says a held folder is: followed links resolved, as
 // Windows names the folder a junction leads to.
 bool own_path_of(OpenEntry& entry)
@@ -306,19 +320,10 @@ bool own_path_of(OpenEntry& entry)
     if (static_cast<std::size_t>(length) >= sizeof entry.own_path - 1)
         return fail_with(ERROR_MORE_DATA);
     entry.own_path[length] = '\0';
+    entry.wide_own_length = 0;
+    if (!append_wide(entry.own_path, entry.wide_own_path, host_path_size, entry.wide_own_length))
+        return false;
     entry.own_path_known = true;
-    return true;
-}
-
-// Appends `text`, slashes as backslashes, each byte one wide character.
-bool append_wide(const char* text, WCHAR* wide, std::size_t room, std::size_t& length)
-{
-    for (const char* next = text; *next != '\0'; next++) {
-        if (length >= room)
-            return fail_with(ERROR_MORE_DATA);
-        const auto byte = static_cast<unsigned char>(*next);
-        wide[length++] = byte == '/' ? u'\\' : static_cast<WCHAR>(byte);
-    }
     return true;
 }
 
@@ -331,8 +336,13 @@ bool write_own_path(OpenEntry& entry, WCHAR* wide, std::size_t room, std::size_t
     // kernel says it is now.
     if (entry.held_in >= 0 && entry.descriptor < 0) {
         OpenEntry& folder = open_entries[entry.held_in];
-        return own_path_of(folder) && append_wide(folder.own_path, wide, room, length) &&
-               append_wide("/", wide, room, length) && append_wide(entry.name, wide, room, length);
+        if (!own_path_of(folder))
+            return false;
+        if (folder.wide_own_length > room)
+            return fail_with(ERROR_MORE_DATA);
+        std::memcpy(wide, folder.wide_own_path, folder.wide_own_length * sizeof(WCHAR));
+        length = folder.wide_own_length;
+        return append_wide("/", wide, room, length) && append_wide(entry.name, wide, room, length);
     }
     return own_path_of(entry) && append_wide(entry.own_path, wide, room, length);
 }
