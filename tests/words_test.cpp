@@ -5,7 +5,9 @@
 #include <iconv.h>
 
 #include <algorithm>
+#include <clocale>
 #include <cstdlib>
+#include <cwchar>
 #include <map>
 #include <set>
 #include <string>
@@ -82,6 +84,29 @@ bool is_text_of_lines(unsigned id)
     return id == WORDS_CHECK_HELP || id == WORDS_PRUNE_HELP;
 }
 
+// The columns of the widest line on a console, a wide character (kana,
+// hangul, ideographs and their punctuation) two of them; a line of 80
+// columns would wrap on a console 80 wide and leave an empty one after it.
+int widest_line(const std::u16string& text)
+{
+    const char* was = std::setlocale(LC_CTYPE, nullptr);
+    const std::string before = was != nullptr ? was : "C";
+    std::setlocale(LC_CTYPE, "C.UTF-8");
+    int widest = 0;
+    int columns = 0;
+    for (char16_t unit : text) {
+        if (unit == u'\n') {
+            columns = 0;
+            continue;
+        }
+        const int width = wcwidth(static_cast<wchar_t>(unit));
+        columns += width < 0 ? 2 : width;
+        widest = std::max(widest, columns);
+    }
+    std::setlocale(LC_CTYPE, before.c_str());
+    return widest;
+}
+
 TEST(Words, EveryTableHoldsEveryStringInItsLanguagesCodePage)
 {
     std::map<WORD, std::string> code_page_of;
@@ -125,6 +150,9 @@ TEST(Words, EveryTableHoldsEveryStringInItsLanguagesCodePage)
                 from = end + 1;
             }
             EXPECT_LE(longest, 1024u / 3) << "words too long for a line";
+            if (is_text_of_lines(id)) {
+                EXPECT_LE(widest_line(text), 79) << "a help line wider than a console of 80";
+            }
             for (char16_t unit : text) {
                 EXPECT_TRUE(unit >= u' ' || (unit == u'\n' && is_text_of_lines(id)))
                     << "a control character or a line end in one line's words";
