@@ -36,8 +36,23 @@ static void report_unusable_subfolder(const ArchivePlan& plan, const CheckDecisi
         write_words(standard_output, WORDS_SUBFOLDER_NOT_KNOWN, {});
         return;
     }
+    // A name longer than 127 bytes is shown as its first whole characters
+    // within them and "...": its 127th byte may fall inside a character, and
+    // the bytes after the last whole one are left to the "...".
+    PathBuffer shown = selection.last_name;
+    if (selection.last_name_cut) {
+        const std::size_t length = std::strlen(shown.text);
+        std::size_t whole = 0;
+        for (std::size_t at = 0; at < length;) {
+            const ShownCharacter next = next_character(shown.text, length, at);
+            at += next.size;
+            if (next.count > 0)
+                whole = at;
+        }
+        shown.text[whole] = '\0';
+    }
     write_words(standard_output, WORDS_SUBFOLDER_UNUSABLE,
-                {decimal(decision.error).text, selection.twin_name.text, selection.last_name.text,
+                {decimal(decision.error).text, selection.twin_name.text, shown.text,
                  selection.last_name_cut ? "..." : "", words_piece(note)});
 }
 
@@ -148,10 +163,11 @@ static void report_archives(const ArchivePlan& plan, const ArchiveListing& archi
                  decimal(archives.unsized).text});
 }
 
-// Room for the folder Windows gives, of the line's 511 bytes, beside the
-// one a run looks in (at most 107) and the words' own pieces: a path of
-// characters the ANSI code page lacks takes six bytes a unit as escapes,
-// and is cut, with "..." said, where it would not fit.
+// Room for the folder Windows gives, well within the line's room
+// (line_piece_room), beside the one a run looks in (at most 107) and the
+// words' own pieces: a path of characters the ANSI code page lacks takes six
+// bytes a unit as escapes, and is cut, with "..." said, where it would not
+// fit.
 constexpr std::size_t elsewhere_room = 400;
 
 static void report_elsewhere(const ProfileLocation& location)

@@ -7,7 +7,7 @@
 #include "platform/platform.h"
 #include "words.h"
 
-constexpr std::size_t line_room = 512;
+constexpr std::size_t line_room = line_piece_room;
 // The words of one line, in units: the longest line of any table is far
 // shorter, and one that is not is refused, never cut.
 constexpr std::size_t words_room = 1024;

@@ -24,9 +24,19 @@ enum OutputStream { standard_output, standard_error };
 // line of it, so that no word becomes "?" and no report mixes two languages.
 void begin_output(bool english);
 
-// Writes the pieces one after another and a line end, as one line of at most
-// 511 bytes of the pieces' own (an escaped line end counts as its one byte).
-// A line that would not fit is refused: false, and nothing written.
+// The room of one line for its pieces' own bytes (an escaped line end counts
+// as its one byte), its words apart: the longest any line of the programs
+// holds, whatever the names. The longest name there is a data folder's: 255
+// UTF-16 units, as a listing gives it, each at most 3 bytes in the ANSI code
+// page (65001, UTF-8, takes three for a unit below U+FFFF, four for two) or
+// on the host (255 bytes), so 765; an archive's name (22), two numbers (20
+// each) and the rest of any line's pieces fit beside it. A line that would
+// not fit is refused, never cut: none of the programs' can be.
+constexpr std::size_t line_piece_room = 1024;
+
+// Writes the pieces one after another and a line end, as one line of fewer
+// than line_piece_room bytes of the pieces' own. A line that would not fit
+// is refused: false, and nothing written.
 //
 // Every piece may be outside text (a name the system answered): on a console
 // each character of a piece that is a control character (C0, DEL, C1), and

@@ -326,6 +326,9 @@ TEST(CheckAgreement, AStopNamesTheFolderThatDecidedIt)
         std::string profiles_below = {}; // where the profiles directory lies in the temporary one
     };
     const std::string long_name(130, 'z');
+    std::string utf8_long_name;
+    for (int i = 0; i < 43; i++)
+        utf8_long_name += "\xe0\xa4\x95"; // U+0915
     // Each line end grows fourfold escaped: the line must still be written.
     const std::string line_ends = "z" + std::string(126, '\n');
     std::string escaped_line_ends = "z";
@@ -358,6 +361,13 @@ TEST(CheckAgreement, AStopNamesTheFolderThatDecidedIt)
          {},
          "data subfolder: " + escaped_line_ends +
              " (sorts last; Windows reads this name as another)"},
+        // 43 characters of three bytes: the 127 bytes kept end inside the
+        // 43rd, which is left to the "...".
+        {"a name too long, cut inside a character",
+         {"1001", utf8_long_name},
+         {},
+         "data subfolder: " + utf8_long_name.substr(0, 126) +
+             "... (sorts last; its name is longer than 127 bytes)"},
         {"a name too long, its kept bytes line ends",
          {"1001", line_ends + std::string(10, '\n')},
          {},

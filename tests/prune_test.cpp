@@ -35,6 +35,7 @@
 #include "common/outcome_table.h"
 #include "prune/held_folder.h"
 #include "prune/prune_report.h"
+#include "prune/prune_report.h"
 #include "prune/retention_rule.h"
 #include "prune/run_prune.h"
 #include "prune_lines.h"
@@ -1251,6 +1252,49 @@ TEST(Prune, TheAgeRuleCountsBackAcrossMonthAndYearEnds)
         EXPECT_EQ(run.status, 0) << run.out;
         EXPECT_EQ(named_by(run.out, "removed: "), c.removed) << run.out;
     }
+}
+
+// The longest name a wide listing gives, 255 UTF-16 units, each three bytes
+// in UTF-8 (65001 on Windows): every line that can name a folder holds it
+// whole, and standard output loses nothing. No file system of the host holds
+// a name of more than 255 bytes, so the lines are written by the report
+// itself, as the walk writes them.
+TEST(Prune, EveryLineHoldsTheLongestNameAListingGives)
+{
+    std::string longest;
+    for (int at = 0; at < 255; at++)
+        longest += "\xe0\xa4\x95"; // U+0915
+    static std::string name;
+    name = longest;
+    const Outcome run = run_entry_captured(
+        [](int, const char* const*) {
+            begin_prune_report(false, false, false);
+            const FolderLabel folder = {name.c_str()};
+            const char archive[] = "user_20240101_0000.mdb";
+            report_removal(folder, archive, UINT64_MAX, false);
+            report_removal(folder, archive, UINT64_MAX, true);
+            report_removal_failed(folder, archive, UINT32_MAX);
+            report_archive_misaddressed(folder, archive);
+            report_archive_unconfirmed(folder, archive, UINT32_MAX);
+            report_later_than_now(folder, UINT32_MAX);
+            for (FolderPassedOver why :
+                 {folder_unaddressable, folder_reparse_point, folder_misaddressed,
+                  folder_path_too_long, folder_no_ansi_form})
+                report_folder_passed_over(name.c_str(), why);
+            report_folder_look_up_failed(name.c_str(), UINT32_MAX);
+            report_listing_failed(folder, false, UINT32_MAX, UINT32_MAX);
+            report_listing_failed(folder, true, UINT32_MAX, UINT32_MAX);
+            return unless_output_lost(0, "archive-user-db-prune");
+        },
+        "archive-user-db-prune", {});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    std::size_t lines = 0;
+    for (std::size_t at = 0; at < run.out.size(); at = run.out.find('\n', at) + 1) {
+        EXPECT_LT(run.out.find(longest, at), run.out.find('\n', at)) << "line " << lines;
+        lines++;
+    }
+    EXPECT_EQ(lines, 14u) << run.out;
 }
 
 // Seconds since 1970 of a UTC moment.

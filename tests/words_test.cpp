@@ -360,8 +360,8 @@ TEST(Words, ALineIsRefusedOrWrittenAlikeInEveryLanguage)
         SCOPED_TRACE(carried.locale);
         setenv("LC_ALL", carried.locale, 1);
         EXPECT_EQ(chosen_words(false), carried.language);
-        EXPECT_NE(usage_with_piece_of(511), "refused");
-        EXPECT_EQ(usage_with_piece_of(512), "refused");
+        EXPECT_NE(usage_with_piece_of(line_piece_room - 1), "refused");
+        EXPECT_EQ(usage_with_piece_of(line_piece_room), "refused");
     }
     setenv("LC_ALL", "C.UTF-8", 1);
 }

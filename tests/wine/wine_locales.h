@@ -8,7 +8,7 @@
 
 // Makes ja_JP.UTF-8 (932), ko_KR.UTF-8 (949), zh_TW.UTF-8 (950),
 // zh_CN.UTF-8 (936), and de_DE.UTF-8, de_CH.UTF-8, fr_FR.UTF-8, it_IT.UTF-8
-// and en_US.UTF-8 (1252) in
+// and en_US.UTF-8 (1252), and hi_IN.UTF-8 (65001, UTF-8 itself) in
 // `folder`. Wine takes the ANSI code page (LC_CTYPE) and the UI language
 // (LC_MESSAGES) from the locales' names, and the encoding of the names on
 // disk from their definitions, which must be there: one locale of the C
@@ -19,7 +19,7 @@ inline Outcome make_code_page_locales(const std::string& folder)
 {
     std::string script = "cd \"$0\" && localedef -i C -f UTF-8 ./c-definitions";
     for (const char* locale :
-         {"ja_JP", "ko_KR", "zh_TW", "zh_CN", "de_DE", "de_CH", "fr_FR", "it_IT", "en_US"})
+         {"ja_JP", "ko_KR", "zh_TW", "zh_CN", "de_DE", "de_CH", "fr_FR", "it_IT", "en_US", "hi_IN"})
         script += std::string(" && ln -s c-definitions ") + locale + ".UTF-8";
     return spawn({"/bin/sh", "-c", script, folder}, "root");
 }

@@ -614,6 +614,50 @@ TEST_F(WinePrune, UsageErrorsRemoveNothing)
     EXPECT_EQ(quiet.out + quiet.err, "");
 }
 
+using WinePruneInUtf8 = WithLocales<WinePrune>;
+
+// In code page 65001 a character of a name may take three bytes: the
+// longest name the host's file system holds, 85 such characters (255
+// bytes), and every line naming it is written whole, the prune's and the
+// check's, with the statuses of what they met, never 4.
+TEST_F(WinePruneInUtf8, EveryLineHoldsTheLongestNames)
+{
+    CodePageLocale in_utf8(locale_folder->path, "hi_IN.UTF-8");
+    std::string longest;
+    for (int at = 0; at < 85; at++)
+        longest += "\xe0\xa4\x95"; // U+0915
+    const std::string dotted = longest.substr(0, 84 * 3) + ".";
+    const std::string home =
+        plant("pruneutf8", {longest + "/user_20240101_0000.mdb", dotted + "/user_20240101_0000.mdb",
+                            "user_20240101_0000.mdb", "user_20240102_0000.mdb"});
+    for (const std::vector<std::string>& arguments :
+         {std::vector<std::string>{"--keep", "1", "--dry-run"}, {"--keep", "1"}}) {
+        SCOPED_TRACE(arguments.size());
+        Outcome run = prune_as("pruneutf8", prune_tool, arguments);
+        EXPECT_EQ(run.status, 0) << run.out << run.err;
+        EXPECT_EQ(run.err, "");
+        EXPECT_EQ(named_by(run.out, arguments.size() == 3 ? "would remove: " : "removed: "),
+                  std::set<std::string>{"user_20240101_0000.mdb"})
+            << run.out;
+        for (const std::string& line :
+             {"folder passed over: " + longest +
+                  " (its archives' paths would be longer than 127 bytes)\r\n",
+              "folder passed over: " + dotted +
+                  " (Windows reads this name as another name or path)\r\n"})
+            EXPECT_NE(run.out.find(line), std::string::npos) << line << run.out;
+    }
+    // The check stops at the name that sorts last, too long to address, and
+    // shows its first whole characters within 127 bytes.
+    Outcome checked = run_started_under_wine({check_tool}, "pruneutf8");
+    EXPECT_EQ(checked.status, 2) << checked.out << checked.err;
+    EXPECT_EQ(checked.err, "");
+    EXPECT_NE(checked.out.find("data subfolder: " + longest.substr(0, 42 * 3) +
+                               "... (sorts last; its name is longer than 127 bytes)\r\n"),
+              std::string::npos)
+        << checked.out;
+    spawn({"/bin/rm", "-rf", home}, "root");
+}
+
 // Days from the last change of the zone's offset (daylight saving time
 // beginning or ending) to `now`, by the C library's rules for TZ; 0 for a
 // zone without one in the last 400 days.
