@@ -604,6 +604,7 @@ TEST(CheckAgreement, ReadsTheApplicationDataByTheDocumentedRules)
         std::string profiles; // below the temporary folder
         std::u16string value; // "<T>" the temporary folder
         bool elsewhere;
+        DWORD type = REG_EXPAND_SZ;
     };
     const std::u16string long_name(259 - 1, u'z');
     const RuleCase cases[] = {
@@ -615,6 +616,10 @@ TEST(CheckAgreement, ReadsTheApplicationDataByTheDocumentedRules)
         {"260 do not: nothing is claimed", "", u"/z" + long_name, false},
         {"an expansion of 259 characters fits", "", u"%ARCHIVE_TEST_LONG%", true},
         {"one of 260 does not: nothing is claimed", "", u"%ARCHIVE_TEST_LONG%z", false},
+        // An empty folder is no answer, as a query that fails.
+        {"an empty value claims nothing", "", u"", false},
+        {"an empty value of REG_SZ claims nothing", "", u"", false, REG_SZ},
+        {"a value that expands to nothing claims nothing", "", u"%ARCHIVE_TEST_EMPTY%", false},
     };
     for (const RuleCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -623,12 +628,14 @@ TEST(CheckAgreement, ReadsTheApplicationDataByTheDocumentedRules)
         reset_fake_identity(profiles);
         setenv("ARCHIVE_TEST_HOME", (profiles + "/alice").c_str(), 1);
         setenv("ARCHIVE_TEST_LONG", ("/" + std::string(258, 'y')).c_str(), 1);
+        setenv("ARCHIVE_TEST_EMPTY", "", 1);
         std::u16string value = c.value;
         const std::size_t at = value.find(u"<T>");
         if (at != std::u16string::npos)
             value.replace(at, 3, widened(temp.path));
         fake_identity.app_data_key = true;
         fake_identity.app_data = value;
+        fake_identity.app_data_type = c.type;
         plant_file(profiles + "/" + product + "/1002/user.mdb", "current");
         const Outcome text = run_check_captured({});
         EXPECT_EQ(text.status, 0) << text.out;
@@ -637,6 +644,7 @@ TEST(CheckAgreement, ReadsTheApplicationDataByTheDocumentedRules)
     }
     unsetenv("ARCHIVE_TEST_HOME");
     unsetenv("ARCHIVE_TEST_LONG");
+    unsetenv("ARCHIVE_TEST_EMPTY");
 }
 
 // The profile's two paths at every length the object can meet: each DEL of
