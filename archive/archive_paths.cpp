@@ -15,21 +15,26 @@ static bool fits_whole(int written, PathBuffer& result)
     return false;
 }
 
+// `folder`, a backslash and `name` in `result`, whole or cleared.
+static bool joined(const char* folder, const char* name, PathBuffer& result)
+{
+    return join_path(folder, '\\', name, result.text, sizeof result.text);
+}
+
+// Each step is shorter than the whole: the whole fits exactly when every
+// step does.
 bool compose_product_folder(const PathBuffer& profiles_directory, const PathBuffer& user_name,
                             PathBuffer& result)
 {
     clear_path_buffer(result);
-    int written = std::snprintf(result.text, sizeof result.text,
-                                "%s\\%s\\Application Data\\Orvel\\Tessaquorin",
-                                profiles_directory.text, user_name.text);
-    return fits_whole(written, result);
+    PathBuffer profile;
+    return joined(profiles_directory.text, user_name.text, profile) &&
+           joined(profile.text, "Application Data\\Orvel\\Tessaquorin", result);
 }
 
 bool compose_search_pattern(const PathBuffer& folder, PathBuffer& result)
 {
-    clear_path_buffer(result);
-    int written = std::snprintf(result.text, sizeof result.text, "%s\\*", folder.text);
-    return fits_whole(written, result);
+    return joined(folder.text, "*", result);
 }
 
 bool compose_data_folder(const PathBuffer& product_folder, const PathBuffer& subfolder_name,
@@ -39,17 +44,16 @@ bool compose_data_folder(const PathBuffer& product_folder, const PathBuffer& sub
         result = product_folder;
         return true;
     }
-    return join_path(product_folder.text, '\\', subfolder_name.text, result.text,
-                     sizeof result.text);
+    return joined(product_folder.text, subfolder_name.text, result);
 }
 
 bool compose_database_path(const PathBuffer& product_folder, const PathBuffer& subfolder_name,
                            PathBuffer& result)
 {
     clear_path_buffer(result);
-    int written = std::snprintf(result.text, sizeof result.text, "%s\\%s\\user.mdb",
-                                product_folder.text, subfolder_name.text);
-    return fits_whole(written, result);
+    PathBuffer folder;
+    return joined(product_folder.text, subfolder_name.text, folder) &&
+           joined(folder.text, "user.mdb", result);
 }
 
 bool compose_entry_path(const PathBuffer& search_pattern, const char* name, PathBuffer& result)
