@@ -29,9 +29,17 @@ bool to_wide_exactly(const char* ansi, WCHAR* wide, int room)
            names_are_equal(back, ansi);
 }
 
-bool to_ansi_marked(const WCHAR* wide, char* narrow, std::size_t room)
+void write_unit_escape(unsigned unit, char (&escape)[unit_escape_length])
 {
     static const char digits[] = "0123456789abcdef";
+    escape[0] = '\\';
+    escape[1] = 'u';
+    for (std::size_t at = 0; at < 4; at++)
+        escape[2 + at] = digits[(unit >> (12 - 4 * at)) & 0xF];
+}
+
+bool to_ansi_marked(const WCHAR* wide, char* narrow, std::size_t room)
+{
     if (room == 0)
         return false;
     std::size_t length = 0;
@@ -44,11 +52,10 @@ bool to_ansi_marked(const WCHAR* wide, char* narrow, std::size_t room)
         if (size <= 0) {
             size = 0;
             for (int i = 0; i < units; i++) {
-                const unsigned unit = wide[at + static_cast<std::size_t>(i)];
-                character[size++] = '\\';
-                character[size++] = 'u';
-                for (int shift = 12; shift >= 0; shift -= 4)
-                    character[size++] = digits[(unit >> shift) & 0xF];
+                char escape[unit_escape_length];
+                write_unit_escape(wide[at + static_cast<std::size_t>(i)], escape);
+                std::memcpy(character + size, escape, sizeof escape);
+                size += static_cast<int>(sizeof escape);
             }
         }
         if (length + static_cast<std::size_t>(size) + 1 > room) {

@@ -18,6 +18,14 @@ int convert_exactly(UINT code_page, const WCHAR* wide, int length, char* narrow,
 // `ansi`. False when there is none, or it does not fit.
 bool to_wide_exactly(const char* ansi, WCHAR* wide, int room);
 
+constexpr std::size_t unit_escape_length = sizeof "\\uXXXX" - 1;
+
+// A UTF-16 unit as its visible escape, "\\u" and four lower-case hex
+// digits, unterminated: as a report marks a character that has no exact
+// form, a JSON string writes one beyond printable ASCII, and the front ends
+// show an argument's.
+void write_unit_escape(unsigned unit, char (&escape)[unit_escape_length]);
+
 // `wide` (NUL-terminated) as ANSI text for a report: each character in its
 // exact form in the ANSI code page, or, where it has none, each of its
 // UTF-16 units as "\uXXXX", so that a look-alike shows as what it is

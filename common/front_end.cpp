@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "exact_conversion.h"
 #include "word_ids.h"
 
 namespace {
@@ -35,13 +36,8 @@ void add_to_form(FormWriter& form, const char* piece, std::size_t size)
 
 void add_escape(FormWriter& form, unsigned unit)
 {
-    static const char digits[] = "0123456789abcdef";
-    const char escape[] = {'\\',
-                           'u',
-                           digits[(unit >> 12) & 0xF],
-                           digits[(unit >> 8) & 0xF],
-                           digits[(unit >> 4) & 0xF],
-                           digits[unit & 0xF]};
+    char escape[unit_escape_length];
+    write_unit_escape(unit, escape);
     add_to_form(form, escape, sizeof escape);
 }
 

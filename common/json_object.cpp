@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "exact_conversion.h"
 #include "report_output.h"
 
 void begin_json(JsonObject& object)
@@ -33,17 +34,16 @@ static void put_byte(char* out, std::size_t& size, char value)
 // other as JSON's "\u" escape.
 static void put_unit(char* out, std::size_t& size, unsigned unit)
 {
-    static const char digits[] = "0123456789abcdef";
     if (unit >= 0x20 && unit < 0x7F) {
         if (unit == '"' || unit == '\\')
             put_byte(out, size, '\\');
         put_byte(out, size, static_cast<char>(unit));
         return;
     }
-    put_byte(out, size, '\\');
-    put_byte(out, size, 'u');
-    for (int shift = 12; shift >= 0; shift -= 4)
-        put_byte(out, size, digits[(unit >> shift) & 0xF]);
+    char escape[unit_escape_length];
+    write_unit_escape(unit, escape);
+    for (char value : escape)
+        put_byte(out, size, value);
 }
 
 // The bytes a text value takes in the object, quotes included. A byte that
