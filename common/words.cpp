@@ -29,6 +29,7 @@ static bool find_block(WORD language, unsigned id, const WCHAR*& block, std::siz
 {
     const unsigned number = id / strings_in_block + 1;
     for (const FoundBlock& known : found_blocks) {
+        // cppcheck-suppress useStlAlgorithm ; a plain loop over four blocks
         if (known.known && known.language == language && known.number == number) {
             block = known.block;
             units = known.units;
