@@ -10,9 +10,17 @@ foreach(variable TEST_DIR WORK_DIR SCRIPT)
 endforeach()
 
 # Each suite and its fixtures, from the listing; a list property's value is
-# a JSON array.
+# a JSON array. The listing is taken from a copy of the test files: ctest
+# run in TEST_DIR would write its Testing/Temporary/LastTest.log over that of
+# the run this test is part of, whose skipped tests scripts/test reads there.
+file(REMOVE_RECURSE "${WORK_DIR}")
+file(GLOB_RECURSE test_files RELATIVE "${TEST_DIR}" "${TEST_DIR}/*CTestTestfile.cmake")
+foreach(test_file ${test_files})
+    configure_file("${TEST_DIR}/${test_file}" "${WORK_DIR}/listing/${test_file}" COPYONLY)
+endforeach()
 execute_process(COMMAND "${CMAKE_CTEST_COMMAND}" --show-only=json-v1
-                WORKING_DIRECTORY "${TEST_DIR}" OUTPUT_VARIABLE listing RESULT_VARIABLE listed)
+                WORKING_DIRECTORY "${WORK_DIR}/listing" OUTPUT_VARIABLE listing
+                RESULT_VARIABLE listed)
 if(NOT listed EQUAL 0)
     message(FATAL_ERROR "ctest --show-only failed in ${TEST_DIR}")
 endif()
