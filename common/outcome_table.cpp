@@ -113,6 +113,13 @@ static constexpr OutcomeRow outcome_rows[] = {
      WORDS_OUTCOME_LATER_THAN_NOW, 0},
     {outcome_folder_no_ansi_form, "folder_no_ansi_form", outcome_changes_nothing,
      WORDS_OUTCOME_FOLDER_NO_ANSI_FORM, 0},
+    // Another prune of the same user did not end in time (the seconds
+    // waited), or the lock that keeps two apart could not be had (the
+    // error number): nothing listed, nothing removed.
+    {outcome_other_prune_running, "another_prune_running", outcome_stops,
+     WORDS_OUTCOME_OTHER_PRUNE_RUNNING, 0},
+    {outcome_prune_turn_unavailable, "prune_lock_unavailable", outcome_stops,
+     WORDS_OUTCOME_PRUNE_TURN_UNAVAILABLE, 0},
 };
 
 constexpr std::size_t outcome_row_count = sizeof outcome_rows / sizeof outcome_rows[0];

@@ -64,6 +64,8 @@ enum ReportOutcome {
     outcome_archive_unconfirmed,
     outcome_later_than_now,
     outcome_folder_no_ansi_form,
+    outcome_other_prune_running,
+    outcome_prune_turn_unavailable,
     outcome_count
 };
 

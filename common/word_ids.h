@@ -109,51 +109,54 @@
 #define WORDS_OUTCOME_LATER_THAN_NOW 81
 // %1 the folder's name.
 #define WORDS_OUTCOME_FOLDER_NO_ANSI_FORM 82
+// %1 the seconds waited; the platform's error.
+#define WORDS_OUTCOME_OTHER_PRUNE_RUNNING 83
+#define WORDS_OUTCOME_PRUNE_TURN_UNAVAILABLE 84
 // The data subfolder line's note of a selection's outcome.
-#define WORDS_NOTE_SUBFOLDER_NAME_TOO_LONG 83
-#define WORDS_NOTE_SUBFOLDER_NAME_UNADDRESSABLE 84
-#define WORDS_NOTE_SUBFOLDER_NAME_AMBIGUOUS 85
-#define WORDS_NOTE_SUBFOLDER_NAME_MISADDRESSED 86
-#define WORDS_NOTE_LISTING_FAILED 87
-#define WORDS_NOTE_LOOK_UP_FAILED 88
+#define WORDS_NOTE_SUBFOLDER_NAME_TOO_LONG 85
+#define WORDS_NOTE_SUBFOLDER_NAME_UNADDRESSABLE 86
+#define WORDS_NOTE_SUBFOLDER_NAME_AMBIGUOUS 87
+#define WORDS_NOTE_SUBFOLDER_NAME_MISADDRESSED 88
+#define WORDS_NOTE_LISTING_FAILED 89
+#define WORDS_NOTE_LOOK_UP_FAILED 90
 
 // The prune's lines. %1 the outcome's words.
-#define WORDS_PRUNE_STOP 89
+#define WORDS_PRUNE_STOP 91
 // %1 the outcome's words, %2 the product folder's path.
-#define WORDS_PRUNE_NO_PRODUCT_FOLDER 90
+#define WORDS_PRUNE_NO_PRODUCT_FOLDER 92
 // Where an archive lies, before a folder's name (or none).
-#define WORDS_IN_FOLDER 91
-#define WORDS_IN_THE_PRODUCT_FOLDER 92
+#define WORDS_IN_FOLDER 93
+#define WORDS_IN_THE_PRODUCT_FOLDER 94
 // Which folder's listing, before a folder's name (or none).
-#define WORDS_FOLDER 93
+#define WORDS_FOLDER 95
 // %1 removed, %2 listed, %3 bytes, %4 PRUNE_FAILURES or nothing.
-#define WORDS_PRUNE_TOTALS 94
-#define WORDS_PRUNE_TOTALS_DRY_RUN 95
+#define WORDS_PRUNE_TOTALS 96
+#define WORDS_PRUNE_TOTALS_DRY_RUN 97
 // %5 how many.
-#define WORDS_PRUNE_FAILURES 96
+#define WORDS_PRUNE_FAILURES 98
 
 // The data subfolder line where there is no product folder to choose in.
-#define WORDS_SUBFOLDER_NO_PRODUCT_FOLDER 97
+#define WORDS_SUBFOLDER_NO_PRODUCT_FOLDER 99
 
 // Each program's description in its file properties: the build writes them
 // into the version resources of every language a table is for.
-#define WORDS_DESCRIPTION_TOOL 98
-#define WORDS_DESCRIPTION_TOOL_WINDOWLESS 99
-#define WORDS_DESCRIPTION_CHECK 100
-#define WORDS_DESCRIPTION_PRUNE 101
-#define WORDS_DESCRIPTION_PRUNE_WINDOWLESS 102
+#define WORDS_DESCRIPTION_TOOL 100
+#define WORDS_DESCRIPTION_TOOL_WINDOWLESS 101
+#define WORDS_DESCRIPTION_CHECK 102
+#define WORDS_DESCRIPTION_PRUNE 103
+#define WORDS_DESCRIPTION_PRUNE_WINDOWLESS 104
 
 // An argument refused, on the line before the usage line. %1 the program.
 // %2 the argument.
-#define WORDS_ARGUMENT_UNKNOWN 103
-#define WORDS_ARGUMENT_REPEATED 104
+#define WORDS_ARGUMENT_UNKNOWN 105
+#define WORDS_ARGUMENT_REPEATED 106
 // %3 the argument it is not taken beside.
-#define WORDS_ARGUMENT_COMBINED 105
+#define WORDS_ARGUMENT_COMBINED 107
 // %2 the option, %3 its greatest value, %4 the value refused.
-#define WORDS_VALUE_REFUSED 106
-#define WORDS_VALUE_MISSING 107
-#define WORDS_KEEP_ABSENT 108
+#define WORDS_VALUE_REFUSED 108
+#define WORDS_VALUE_MISSING 109
+#define WORDS_KEEP_ABSENT 110
 
-#define WORDS_COUNT 109
+#define WORDS_COUNT 111
 
 #endif

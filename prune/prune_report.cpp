@@ -111,6 +111,18 @@ void report_no_product_folder(const ArchivePlan& plan)
         {words_piece(row_of(outcome_no_product_folder).words), plan.product_folder.text});
 }
 
+void report_other_prune_running(std::uint32_t seconds)
+{
+    gather_stop(outcome_other_prune_running);
+    say_outcome(outcome_other_prune_running, {decimal(seconds).text});
+}
+
+void report_turn_unavailable(std::uint32_t error)
+{
+    gather_stop(outcome_prune_turn_unavailable);
+    say_outcome(outcome_prune_turn_unavailable, {decimal(error).text});
+}
+
 void report_age_without_clock()
 {
     gather_age_not_applied();

@@ -46,6 +46,10 @@ void report_product_folder_unlisted(const ArchivePlan& plan, std::uint32_t entri
                                     std::uint32_t error);
 void report_no_product_folder(const ArchivePlan& plan);
 void report_age_without_clock();
+// Another prune of this user held the turn past the wait, or the turn could
+// not be had: nothing listed, nothing removed.
+void report_other_prune_running(std::uint32_t seconds);
+void report_turn_unavailable(std::uint32_t error);
 
 void report_removal(FolderLabel folder, const char* name, std::uint64_t size, bool dry_run);
 void report_removal_failed(FolderLabel folder, const char* name, std::uint32_t error);

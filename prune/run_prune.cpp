@@ -7,6 +7,7 @@
 #include "common/archive_name.h"
 #include "common/front_end.h"
 #include "platform/platform.h"
+#include "one_prune_at_a_time.h"
 #include "prune_folder.h"
 
 // Static: the kept stamps are some 78 KiB, more than a run need ask of
@@ -15,14 +16,8 @@ static PruneWalk walk;
 
 // What the run meets is reported as it comes; its status is read from
 // the report afterwards (reported_status).
-static void prune_archives()
+static void prune_archives(const ArchivePlan& plan)
 {
-    ArchivePlan plan;
-    plan_product_folder(plan);
-    if (plan.outcome != plan_ready) {
-        report_stop(plan);
-        return;
-    }
     // The clock, read once for every folder: stamps it has not reached
     // take no place, and the age rule counts from it.
     read_local_stamp(walk.now);
@@ -46,6 +41,32 @@ static void prune_archives()
     }
     walk.tally.failures = reported_failures();
     report_totals(walk.tally, walk.options.dry_run);
+}
+
+// The plan, then the user's turn, then the prune: a second prune of the
+// same user waits for the first, and lists what the first left.
+static void plan_and_prune()
+{
+    ArchivePlan plan;
+    plan_product_folder(plan);
+    if (plan.outcome != plan_ready) {
+        report_stop(plan);
+        return;
+    }
+    TurnHeld turn;
+    DWORD error = 0;
+    switch (take_prune_turn(plan.user_name, turn, error)) {
+    case turn_taken:
+        prune_archives(plan);
+        break;
+    case turn_not_come:
+        report_other_prune_running(other_prune_wait_seconds);
+        break;
+    case turn_unavailable:
+        report_turn_unavailable(error);
+        break;
+    }
+    end_prune_turn(turn);
 }
 
 static const char prune_program[] = "archive-user-db-prune";
@@ -75,7 +96,7 @@ int run_prune_read(const ProgramArguments& arguments, PruneOutput output)
         report_usage(walk.options.refusal);
         return prune_usage_error;
     }
-    prune_archives();
+    plan_and_prune();
     return unless_output_lost(end_prune_report(reported_status(), walk.tally, walk.options),
                               prune_program);
 }

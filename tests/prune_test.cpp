@@ -31,9 +31,11 @@
 #include "archive/windows_names.h"
 #include "common/front_end.h"
 #include "json_report.h"
+#include "spawn.h"
 #include "common/archive_name.h"
 #include "common/outcome_table.h"
 #include "prune/held_folder.h"
+#include "prune/one_prune_at_a_time.h"
 #include "prune/prune_report.h"
 #include "prune/prune_report.h"
 #include "prune/retention_rule.h"
@@ -1295,6 +1297,98 @@ TEST(Prune, EveryLineHoldsTheLongestNameAListingGives)
         lines++;
     }
     EXPECT_EQ(lines, 14u) << run.out;
+}
+
+// A prune waits while another prune of the same user has its turn: with the
+// turn held past the wait it stops, said, nothing removed (status 2); with
+// the turn ended during the wait it runs. Another user's turn holds up
+// nothing.
+TEST(Prune, ASecondPruneOfTheUserWaitsForTheFirst)
+{
+    TempFolder temp;
+    reset_fake_identity(temp.path);
+    plant_layout(temp.path + "/" + product + "/",
+                 archives_in("1002/", {"20240101_0000", "20240102_0000", "20240103_0000"}));
+    const Tree before = snapshot_tree(temp.path);
+    const std::uint32_t was_wait = other_prune_wait_seconds;
+    other_prune_wait_seconds = 1;
+    PathBuffer alice;
+    PathBuffer bob;
+    copy_into_path_buffer(alice, "alice");
+    copy_into_path_buffer(bob, "bob");
+    TurnHeld first;
+    TurnHeld other_user;
+    DWORD error = 0;
+    ASSERT_EQ(take_prune_turn(alice, first, error), turn_taken) << error;
+    ASSERT_EQ(take_prune_turn(bob, other_user, error), turn_taken) << error;
+    const Outcome held =
+        run_entry_captured(console_prune, "archive-user-db-prune", {"--keep", "1"});
+    EXPECT_EQ(held.status, 2);
+    EXPECT_EQ(held.out, "stopped, nothing removed: another archive-user-db-prune for this user "
+                        "did not end within 1 seconds\n");
+    const Outcome json =
+        run_entry_captured(console_prune, "archive-user-db-prune", {"--keep", "1", "--json"});
+    EXPECT_EQ(json.status, 2);
+    EXPECT_NE(json.out.find("\"reason\":\"another_prune_running\""), std::string::npos) << json.out;
+    EXPECT_EQ(snapshot_tree(temp.path), before);
+
+    other_prune_wait_seconds = 10;
+    std::thread ending([&first]() {
+        usleep(300 * 1000);
+        end_prune_turn(first);
+    });
+    const Outcome waited =
+        run_entry_captured(console_prune, "archive-user-db-prune", {"--keep", "1"});
+    ending.join();
+    EXPECT_EQ(waited.status, 0) << waited.out;
+    EXPECT_EQ(named_by(waited.out, "removed: "),
+              (std::set<std::string>{"1002/user_20240101_0000.mdb", "1002/user_20240102_0000.mdb"}))
+        << waited.out;
+    end_prune_turn(other_user);
+    other_prune_wait_seconds = was_wait;
+}
+
+// Two prunes of the same user started together, as a Run value and a logon
+// task start them (the host programs, in processes of their own): both end
+// with status 0, each archive beyond the five newest removed by one of
+// them, and no line says a failure.
+TEST(Prune, TwoPrunesAtOnceBothEndWithStatusZero)
+{
+    for (int round = 0; round < 5; round++) {
+        SCOPED_TRACE(round);
+        TempFolder temp;
+        std::vector<std::string> stamps;
+        for (int day = 0; day < 300; day++) {
+            char stamp[16];
+            std::snprintf(stamp, sizeof stamp, "2023%02d%02d_%02d00", 1 + day / 28 % 12,
+                          1 + day % 28, day / 336);
+            stamps.push_back(stamp);
+        }
+        plant_layout(temp.path + "/" + product + "/", archives_in("1002/", stamps));
+        const std::vector<std::string> command = {"/usr/bin/env",
+                                                  "ARCHIVE_STANDIN_PROFILES_DIRECTORY=" + temp.path,
+                                                  "ARCHIVE_STANDIN_USER=alice",
+                                                  ARCHIVE_DEMO_PRUNE,
+                                                  "--keep",
+                                                  "5",
+                                                  "--english"};
+        Outcome runs[2];
+        std::thread second([&]() { runs[1] = spawn_command(command); });
+        runs[0] = spawn_command(command);
+        second.join();
+        std::size_t removed = 0;
+        for (const Outcome& run : runs) {
+            EXPECT_EQ(run.status, 0) << run.out << run.err;
+            EXPECT_EQ(run.out.find("not removed"), std::string::npos) << run.out;
+            removed += named_by(run.out, "removed: ").size();
+        }
+        EXPECT_EQ(removed, 295u);
+        std::sort(stamps.begin(), stamps.end());
+        for (std::size_t at = 0; at < stamps.size(); at++)
+            EXPECT_EQ(exists(temp.path + "/" + product + "/1002/user_" + stamps[at] + ".mdb"),
+                      at >= 295)
+                << stamps[at];
+    }
 }
 
 // Seconds since 1970 of a UTC moment.

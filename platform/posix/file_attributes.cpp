@@ -15,6 +15,7 @@
 
 #include "entry_kind.h"
 #include "file_handles.h"
+#include "named_mutex.h"
 #include "host_path.h"
 #include "last_error.h"
 #include "posix_platform.h"
@@ -200,7 +201,7 @@ HANDLE CreateFileA(const char* path, DWORD access, DWORD, SECURITY_ATTRIBUTES*, 
 
 BOOL CloseHandle(HANDLE handle)
 {
-    if (close_open_entry(handle))
+    if (close_open_entry(handle) || close_named_mutex(handle))
         return TRUE;
     int descriptor = static_cast<int>(reinterpret_cast<std::intptr_t>(handle));
     if (handle == INVALID_HANDLE_VALUE || close(descriptor) != 0) {

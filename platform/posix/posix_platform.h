@@ -44,7 +44,8 @@ typedef char16_t WCHAR;
 #define ERROR_INSUFFICIENT_BUFFER 122u
 #define ERROR_BUSY 170u
 #define ERROR_ALREADY_EXISTS 183u
-#define ERROR_NO_DATA 232u // a write to a pipe whose reader has closed it
+#define ERROR_NOT_OWNER 288u // ReleaseMutex of a mutex not held
+#define ERROR_NO_DATA 232u   // a write to a pipe whose reader has closed it
 
 DWORD GetLastError();
 void SetLastError(DWORD error);
@@ -256,6 +257,19 @@ struct SECURITY_ATTRIBUTES;
 HANDLE CreateFileA(const char* path, DWORD access, DWORD share, SECURITY_ATTRIBUTES* security,
                    DWORD disposition, DWORD flags, HANDLE template_file);
 BOOL CloseHandle(HANDLE handle);
+
+// A named mutex, as the prune takes its turn: the stand-in's name is an
+// abstract socket's address (the account's user id beside the name, for
+// "Local\", the session's namespace), bound while the mutex is held and
+// gone with the process that holds it, so that nothing is left behind.
+// Held by one handle at a time; a wait polls every few milliseconds.
+#define WAIT_OBJECT_0 0u
+#define WAIT_ABANDONED 0x80u
+#define WAIT_TIMEOUT 258u
+#define WAIT_FAILED 0xFFFFFFFFu
+HANDLE CreateMutexW(SECURITY_ATTRIBUTES* security, BOOL initial_owner, const WCHAR* name);
+DWORD WaitForSingleObject(HANDLE handle, DWORD milliseconds);
+BOOL ReleaseMutex(HANDLE handle);
 
 // What the prune program asks of files and folders it holds open: the
 // entry itself opened by its wide path (OPEN_EXISTING; with

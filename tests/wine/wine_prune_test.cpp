@@ -8,9 +8,9 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <cstdlib>
 #include <ctime>
 #include <set>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -656,6 +656,46 @@ TEST_F(WinePruneInUtf8, EveryLineHoldsTheLongestNames)
               std::string::npos)
         << checked.out;
     spawn({"/bin/rm", "-rf", home}, "root");
+}
+
+// Two prunes of the same user started together, as a Run value and a logon
+// task start them: the second waits for the first's turn, then finds
+// nothing left to go. Both end with status 0, each archive beyond the five
+// newest removed by one of them, and no line says a failure; without the
+// turn, both ended with status 5 and about 147 lines "not removed: ...
+// (error 32)" each.
+TEST_F(WinePrune, TwoPrunesAtOnceBothEndWithStatusZero)
+{
+    std::vector<std::string> files;
+    for (int day = 0; day < 300; day++) {
+        char name[64];
+        std::snprintf(name, sizeof name, "1002/user_2023%02d%02d_0000.mdb", 1 + day / 28,
+                      1 + day % 28);
+        files.push_back(name);
+    }
+    for (int round = 0; round < 5; round++) {
+        SCOPED_TRACE(round);
+        const std::string home = plant("prunetwice", files);
+        setenv("USER", "prunetwice", 1);
+        const std::vector<std::string> command = {wine, prune_tool, "--keep", "5", "--english"};
+        Outcome runs[2];
+        std::thread second([&]() { runs[1] = spawn_command(command); });
+        runs[0] = spawn_command(command);
+        second.join();
+        std::size_t removed = 0;
+        for (Outcome& run : runs) {
+            if (was_not_started(run))
+                run =
+                    run_started_under_wine({prune_tool, "--keep", "5", "--english"}, "prunetwice");
+            EXPECT_EQ(run.status, 0) << run.out << run.err;
+            EXPECT_EQ(run.out.find("not removed"), std::string::npos) << run.out;
+            removed += named_by(run.out, "removed: ").size();
+        }
+        EXPECT_EQ(removed, 295u);
+        for (std::size_t at = 0; at < files.size(); at++)
+            EXPECT_EQ(exists(home + product + "/" + files[at]), at >= 295) << files[at];
+        spawn({"/bin/rm", "-rf", home}, "root");
+    }
 }
 
 // Days from the last change of the zone's offset (daylight saving time
