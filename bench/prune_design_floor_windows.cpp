@@ -5,7 +5,10 @@
 // without following a link (NtCreateFile, found in ntdll.dll), asked its
 // own path, removed through that handle (FileDispositionInfo) and closed,
 // a line written for each: four requests to the system for each archive,
-// where the prune also asks the file's attributes and size.
+// where the prune also asks the file's attributes and size. With "recount"
+// after the folder and the count, the folder is listed a third time and the
+// archives below the N kept still there are counted: what a check that
+// every removal said done was done would cost at the least.
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 #include <winternl.h>
@@ -98,7 +101,8 @@ static bool list(HANDLE folder, Visit visit)
 
 int wmain(int argc, wchar_t** argv)
 {
-    if (argc != 3)
+    const bool recount = argc == 4 && std::wcscmp(argv[3], L"recount") == 0;
+    if (argc != 3 && !recount)
         return 2;
     const std::size_t most = std::wcstoul(argv[2], nullptr, 10);
     if (most < 1 || most > sizeof heap / sizeof heap[0])
@@ -154,8 +158,15 @@ int wmain(int argc, wchar_t** argv)
         removed++;
         return true;
     });
+    std::size_t left = 0;
+    if (done && recount && !list(folder, [&](const FILE_ID_BOTH_DIR_INFO* entry) {
+            if (is_archive(entry) && stamp_of(entry->FileName) < threshold)
+                left++;
+            return true;
+        }))
+        return 1;
     CloseHandle(folder);
-    std::printf("removed %u of %u archives\n", static_cast<unsigned>(removed),
-                static_cast<unsigned>(listed));
+    std::printf("removed %u of %u archives, %u left\n", static_cast<unsigned>(removed),
+                static_cast<unsigned>(listed), static_cast<unsigned>(left));
     return done ? 0 : 1;
 }

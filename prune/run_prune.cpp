@@ -10,8 +10,8 @@
 #include "one_prune_at_a_time.h"
 #include "prune_folder.h"
 
-// Static: the kept stamps are some 78 KiB, more than a run need ask of
-// its stack.
+// Static: the kept stamps and their files' identities are some 312 KiB,
+// more than a run need ask of its stack.
 static PruneWalk walk;
 
 // What the run meets is reported as it comes; its status is read from
