@@ -9,15 +9,57 @@
 static const WCHAR shell_folders_key[] =
     WIDE_TEXT("Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\User Shell Folders");
 
-// Whether Windows reads the two paths as one folder: each resolved as the
-// system resolves a folder's path (each run of separators one, none at its
-// end), then the same characters, letter case aside as Windows compares
-// file names (its uppercase table, the whole of it: "Ä" is "ä", but "Ａ",
-// the fullwidth letter, is no "A").
+static bool begins_device_path(const WCHAR* text, WCHAR kind)
+{
+    return text[0] == '\\' && text[1] == '\\' && text[2] == kind && text[3] == '\\';
+}
+
+// A path as the file system is handed it: "." and ".." components, "/" and
+// runs of separators, and the dots and spaces at a name's end read away
+// (GetFullPathNameW), as Windows reads them away before any file system
+// sees the path, so that "%USERPROFILE%\AppData\Local\..\Roaming" and
+// "...\Roaming." are the folder a run looks in; a "\\?\" path as written,
+// as Windows sends it to the file system unparsed (GetFullPathNameW would
+// resolve it all the same: Wine 8.0's read "Roaming." as "Roaming" there).
+// Either prefix, "\\?\" or "\\.\", stands for nothing
+// before a drive ("\\?\C:\" is "C:\"), and for "\\" before "UNC\". A
+// path that cannot be resolved is compared as written.
+static WideSystemPath as_file_system_sees(const WideSystemPath& path)
+{
+    WideSystemPath resolved = path;
+    const DWORD room = static_cast<DWORD>(std::size(resolved.text));
+    DWORD length = 0;
+    while (length < room && path.text[length] != 0)
+        length++;
+    if (!begins_device_path(path.text, '?')) {
+        length = GetFullPathNameW(path.text, room, resolved.text, nullptr);
+        if (length == 0 || length >= room)
+            return path;
+    }
+    WCHAR* text = resolved.text;
+    const bool device = begins_device_path(text, '?') || begins_device_path(text, '.');
+    std::size_t from = 0;
+    if (device && text[4] != 0 && text[5] == ':')
+        from = 4;
+    else if (device && CompareStringOrdinal(text + 4, 4, WIDE_TEXT("UNC\\"), 4, TRUE) == CSTR_EQUAL)
+        from = 6;
+    if (from == 6)
+        text[6] = '\\';
+    WideSystemPath seen = {};
+    std::memcpy(seen.text, text + from, (length - from) * sizeof text[0]);
+    return seen;
+}
+
+// Whether Windows reads the two paths as one folder: each as the file
+// system is handed it, without a separator at its end but for a root's,
+// then the same characters, letter case aside as Windows compares file
+// names (its uppercase table, the whole of it: "Ä" is "ä", but "Ａ", the
+// fullwidth letter, is no "A"). A short (8.3) name, a link or a junction
+// the text cannot tell: such a path is another folder here.
 static bool same_folder(const WideSystemPath& a, const WideSystemPath& b)
 {
-    const WideSystemPath first = shown_wide_folder(a);
-    const WideSystemPath second = shown_wide_folder(b);
+    const WideSystemPath first = shown_wide_folder(as_file_system_sees(a));
+    const WideSystemPath second = shown_wide_folder(as_file_system_sees(b));
     return CompareStringOrdinal(first.text, -1, second.text, -1, TRUE) == CSTR_EQUAL;
 }
 

@@ -596,7 +596,7 @@ TEST(CheckAgreement, AFolderOfEscapesTooLongForTheLineIsCutAndSaidSo)
 // the expansion's in characters with its NUL, MAX_PATH each. A value or an
 // expansion that does not fit claims nothing; letter case beyond ASCII is
 // set aside, as Windows' uppercase table sets it aside; a variable's name
-// is read whatever its letter case.
+// is read whatever its letter case; "." and ".." components read away.
 TEST(CheckAgreement, ReadsTheApplicationDataByTheDocumentedRules)
 {
     struct RuleCase {
@@ -612,6 +612,11 @@ TEST(CheckAgreement, ReadsTheApplicationDataByTheDocumentedRules)
         {"a variable, its name in other letters", "", u"%archive_test_home%/AppData/Roaming",
          false},
         {"a variable not set is left as it is", "", u"%ARCHIVE_NOT_SET%/AppData/Roaming", true},
+        {"a \".\" and a \"..\" component read away", "",
+         u"%ARCHIVE_TEST_HOME%/./AppData/Local/../Roaming", false},
+        {"a \"..\" that leaves the profile", "", u"%ARCHIVE_TEST_HOME%/../AppData/Roaming", true},
+        {"a \"..\" component taking the name before it away", "",
+         u"<T>/bob/../alice/AppData/Roaming", false},
         {"259 characters fit with the NUL", "", u"/" + long_name, true},
         {"260 do not: nothing is claimed", "", u"/z" + long_name, false},
         {"an expansion of 259 characters fits", "", u"%ARCHIVE_TEST_LONG%", true},

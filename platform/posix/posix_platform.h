@@ -107,6 +107,15 @@ LSTATUS RegCloseKey(HKEY key);
 // code page: each byte one character.
 DWORD ExpandEnvironmentStringsW(const WCHAR* text, WCHAR* expanded, DWORD room);
 
+// `path` as Windows resolves it before the file system sees it: "." and ".."
+// components read away (none above the root), "\\" and runs of separators
+// one "/", a separator at the end kept. Windows also reads away the dots and
+// spaces at a name's end; a POSIX file system keeps them, and so does the
+// stand-in. Only an absolute path is resolved. The length written, without
+// the NUL; when `room` is too small, the room needed, its NUL counted; 0 on
+// failure.
+DWORD GetFullPathNameW(const WCHAR* path, DWORD room, WCHAR* resolved, WCHAR** file_part);
+
 // Compares two wide texts unit by unit, with letter case aside when
 // `ignore_case`: each unit through an uppercase table, as Windows compares
 // file names. The stand-in's table is the C library's simple uppercase

@@ -29,7 +29,8 @@ using WineCheckPaths = WineInLocales;
 // in: the ANSI calls would answer it best-fitted (the fullwidth "Ａ" as "A"
 // in code page 1252, "¥" as "\" in 932), the very folder a run looks in.
 // Read wide, it is another folder, said as elsewhere and shown as what it
-// is, in the text and in the JSON, in each code page.
+// is, in the text and in the JSON, in each code page; a value Windows
+// resolves to the folder a run looks in is that folder.
 TEST_F(WineCheckPaths, SaysElsewhereForEveryLookAlikeOfTheApplicationData)
 {
     const std::string key =
@@ -63,6 +64,14 @@ TEST_F(WineCheckPaths, SaysElsewhereForEveryLookAlikeOfTheApplicationData)
          "Application Data",
          "C:\\users\\root\\u00a5Application Data", "C:\\\\users\\\\root\\u00a5Application Data"},
         {"ja_JP.UTF-8", "cp932", "C:\\users\\root\\Application Data", "", ""},
+        // What Windows reads away before the file system sees a path: a
+        // ".." component, and dots and spaces at the end; a "\\?\" path
+        // is handed over as written, its prefix standing for nothing.
+        {"C.UTF-8", "cp1252", "%USERPROFILE%\\AppData\\Local\\..\\Roaming. ", "", ""},
+        {"C.UTF-8", "cp1252", "\\\\?\\C:\\users\\root\\AppData\\Roaming", "", ""},
+        {"C.UTF-8", "cp1252", "\\\\?\\C:\\users\\root\\AppData\\Roaming.",
+         "\\\\?\\C:\\users\\root\\AppData\\Roaming.",
+         "\\\\\\\\?\\\\C:\\\\users\\\\root\\\\AppData\\\\Roaming."},
     };
     JsonReports reports[2];
     ASSERT_NE(locale_folder, nullptr);
