@@ -698,6 +698,36 @@ TEST_F(WinePrune, TwoPrunesAtOnceBothEndWithStatusZero)
     }
 }
 
+// A prune that ends holding its turn (killed, say) leaves the mutex
+// abandoned: the prune waiting on it takes it as its own and runs, status
+// 0, rather than stopping as if the turn could not be had.
+TEST_F(WinePrune, ATurnAbandonedIsTakenByThePruneWaiting)
+{
+    const std::string home =
+        plant("pruneabandon", {"1002/user_20240101_0000.mdb", "1002/user_20240102_0000.mdb"});
+    const std::string marker = home + "/held";
+    Outcome holder;
+    std::thread holding([&]() {
+        holder = run_under_wine({helpers + "/hold_mutex.exe",
+                                 "Local\\archive-user-db-prune pruneabandon",
+                                 z_drive_path_of(marker), "1500"},
+                                "pruneabandon");
+    });
+    for (int waited = 0; waited < 200 && !exists(marker); waited++)
+        usleep(50 * 1000);
+    if (!exists(marker)) {
+        holding.join();
+        FAIL() << "the turn was not taken: " << holder.status << " " << holder.err;
+    }
+    Outcome run = prune_as("pruneabandon", prune_tool, {"--keep", "1"});
+    holding.join();
+    EXPECT_EQ(holder.status, 0) << holder.err;
+    EXPECT_EQ(run.status, 0) << run.out << run.err;
+    EXPECT_EQ(named_by(run.out, "removed: "), std::set<std::string>{"1002/user_20240101_0000.mdb"})
+        << run.out;
+    spawn({"/bin/rm", "-rf", home}, "root");
+}
+
 // Days from the last change of the zone's offset (daylight saving time
 // beginning or ending) to `now`, by the C library's rules for TZ; 0 for a
 // zone without one in the last 400 days.
