@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 
 #include "common/archive_name.h"
 #include "platform/platform.h"
@@ -144,15 +145,22 @@ std::uint64_t calendar_minutes(const LocalStamp& stamp)
 
 namespace {
 
-// The zone set, read once a run, and the rules of the year last asked for:
-// the stamps of a folder fall in few years.
+// The rules of one year, as asked of the zone.
+struct YearRules {
+    bool known;
+    bool read;
+    WORD year;
+    TIME_ZONE_INFORMATION rules;
+};
+
+// The zone set, read once a run, and the rules of the years last asked
+// for: a folder listed out of name order (ext4 lists by hash) gives stamps
+// of its few years in turn, and each year's rules are asked once.
 struct ZoneRules {
     bool dynamic_known;
     DYNAMIC_TIME_ZONE_INFORMATION dynamic;
-    bool year_known;
-    bool year_read;
-    WORD year;
-    TIME_ZONE_INFORMATION rules;
+    YearRules years[8];
+    std::size_t next; // the entry the next new year takes
 };
 ZoneRules zone;
 std::uint64_t utc_now_minutes;
@@ -161,23 +169,26 @@ constexpr std::uint64_t intervals_per_minute = 600000000;
 // 1601-01-01 00:00, where FILETIME counts from.
 const LocalStamp file_time_epoch = {1601, 1, 1, 0, 0};
 
-bool rules_of_year(WORD year, TIME_ZONE_INFORMATION& rules)
+const YearRules& rules_of_year(WORD year)
 {
-    if (!zone.year_known || zone.year != year) {
-        zone.year_known = true;
-        zone.year = year;
-        zone.year_read =
-            GetTimeZoneInformationForYear(year, zone.dynamic_known ? &zone.dynamic : nullptr,
-                                          &zone.rules) != FALSE;
-        // With daylight saving time turned off, the clock keeps standard
-        // time all year, whatever the zone's rules.
-        if (zone.year_read && zone.dynamic_known && zone.dynamic.DynamicDaylightTimeDisabled) {
-            zone.rules.DaylightDate.wMonth = 0;
-            zone.rules.DaylightBias = zone.rules.StandardBias;
-        }
+    const YearRules* const found =
+        std::find_if(std::begin(zone.years), std::end(zone.years),
+                     [year](const YearRules& known) { return known.known && known.year == year; });
+    if (found != std::end(zone.years))
+        return *found;
+    YearRules& asked = zone.years[zone.next];
+    zone.next = (zone.next + 1) % (sizeof zone.years / sizeof zone.years[0]);
+    asked.known = true;
+    asked.year = year;
+    asked.read = GetTimeZoneInformationForYear(year, zone.dynamic_known ? &zone.dynamic : nullptr,
+                                               &asked.rules) != FALSE;
+    // With daylight saving time turned off, the clock keeps standard time
+    // all year, whatever the zone's rules.
+    if (asked.read && zone.dynamic_known && zone.dynamic.DynamicDaylightTimeDisabled) {
+        asked.rules.DaylightDate.wMonth = 0;
+        asked.rules.DaylightBias = asked.rules.StandardBias;
     }
-    rules = zone.rules;
-    return zone.year_read;
+    return asked;
 }
 
 // Whether the UTC moment `minutes` reads as `stamp` by `rules`.
@@ -202,7 +213,9 @@ bool reads_as(std::uint64_t minutes, const TIME_ZONE_INFORMATION& rules, const L
 void begin_age_rule()
 {
     zone.dynamic_known = GetDynamicTimeZoneInformation(&zone.dynamic) != TIME_ZONE_ID_INVALID;
-    zone.year_known = false;
+    for (YearRules& known : zone.years)
+        known.known = false;
+    zone.next = 0;
     FILETIME now;
     GetSystemTimeAsFileTime(&now);
     const std::uint64_t intervals = (std::uint64_t{now.dwHighDateTime} << 32) | now.dwLowDateTime;
@@ -211,9 +224,12 @@ void begin_age_rule()
 
 bool latest_moment_of(const LocalStamp& stamp, std::uint64_t& minutes)
 {
-    TIME_ZONE_INFORMATION rules;
-    if (stamp.year < file_time_epoch.year || !rules_of_year(stamp.year, rules))
+    if (stamp.year < file_time_epoch.year)
         return false;
+    const YearRules& year = rules_of_year(stamp.year);
+    if (!year.read)
+        return false;
+    const TIME_ZONE_INFORMATION& rules = year.rules;
     // UTC is local time plus the bias: the year's two offsets give the two
     // moments a local time can stand for. Each is read back: one that reads
     // as the stamp is a moment it names, and of two (the hour repeated in
