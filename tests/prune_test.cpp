@@ -40,6 +40,7 @@
 #include "prune/prune_report.h"
 #include "prune/retention_rule.h"
 #include "prune/run_prune.h"
+#include "platform/posix/file_handles.h"
 #include "prune_lines.h"
 #include "temp_folder.h"
 #include "translated_lines.h"
@@ -509,28 +510,34 @@ TEST(Prune, KeepsNDistinctFilesAndCountsOnlyTheBytesFreed)
          {first, second},
          "removed 2 of 3 archives, 0 bytes freed\n"},
     };
-    for (const LinkCase& c : cases) {
-        SCOPED_TRACE(c.what);
-        TempFolder temp;
-        reset_fake_identity(temp.path);
-        const std::string root = temp.path + "/" + product + "/";
-        plant_layout(root, c.entries);
-        for (const bool dry : {true, false}) {
-            std::vector<const char*> arguments = {"--keep", c.keep};
-            if (dry)
-                arguments.push_back("--dry-run");
-            const Outcome ran =
-                run_entry_captured(console_prune, "archive-user-db-prune", arguments);
-            EXPECT_EQ(ran.status, 0) << ran.out;
-            EXPECT_EQ(named_by(ran.out, dry ? "would remove: " : "removed: "), c.removed)
-                << ran.out;
-            if (!dry) {
-                EXPECT_TRUE(ends_with(ran.out, c.totals)) << ran.out;
+    // Each file's identity from FileIdInfo, and from the file index where
+    // that class is refused, as Windows 7 refuses it.
+    for (const bool windows_7 : {false, true})
+        for (const LinkCase& c : cases) {
+            SCOPED_TRACE(c.what);
+            SCOPED_TRACE(windows_7 ? "FileIdInfo refused" : "FileIdInfo");
+            refuse_file_id_info(windows_7);
+            TempFolder temp;
+            reset_fake_identity(temp.path);
+            const std::string root = temp.path + "/" + product + "/";
+            plant_layout(root, c.entries);
+            for (const bool dry : {true, false}) {
+                std::vector<const char*> arguments = {"--keep", c.keep};
+                if (dry)
+                    arguments.push_back("--dry-run");
+                const Outcome ran =
+                    run_entry_captured(console_prune, "archive-user-db-prune", arguments);
+                EXPECT_EQ(ran.status, 0) << ran.out;
+                EXPECT_EQ(named_by(ran.out, dry ? "would remove: " : "removed: "), c.removed)
+                    << ran.out;
+                if (!dry) {
+                    EXPECT_TRUE(ends_with(ran.out, c.totals)) << ran.out;
+                }
             }
+            for (const std::string& name : c.removed)
+                EXPECT_FALSE(exists(root + name)) << name;
+            refuse_file_id_info(false);
         }
-        for (const std::string& name : c.removed)
-            EXPECT_FALSE(exists(root + name)) << name;
-    }
 }
 
 // A folder whose archives cannot be asked their own paths (the host's room

@@ -412,6 +412,15 @@ bool list_held_folder(OpenEntry& folder, bool restart, void* information, DWORD 
 
 } // namespace
 
+namespace {
+bool file_id_info_refused = false;
+} // namespace
+
+void refuse_file_id_info(bool refuse)
+{
+    file_id_info_refused = refuse;
+}
+
 BOOL GetFileInformationByHandleEx(HANDLE file, FILE_INFO_BY_HANDLE_CLASS information_class,
                                   void* information, DWORD size)
 {
@@ -427,6 +436,8 @@ BOOL GetFileInformationByHandleEx(HANDLE file, FILE_INFO_BY_HANDLE_CLASS informa
         return write_standard(*entry, static_cast<FILE_STANDARD_INFO*>(information), size) ? TRUE
                                                                                            : FALSE;
     case FileIdInfo:
+        if (file_id_info_refused)
+            break;
         return write_identity(*entry, static_cast<FILE_ID_INFO*>(information), size) ? TRUE : FALSE;
     case FileIdBothDirectoryInfo:
     case FileIdBothDirectoryRestartInfo:

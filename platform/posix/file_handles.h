@@ -7,4 +7,9 @@
 // Closes a handle of the table; false when `handle` is none of them.
 bool close_open_entry(HANDLE handle);
 
+// Whether GetFileInformationByHandleEx refuses FileIdInfo
+// (ERROR_INVALID_PARAMETER), as Windows 7 does, so that a caller falls back
+// on GetFileInformationByHandle's file index: for the tests of that path.
+void refuse_file_id_info(bool refuse);
+
 #endif
