@@ -2,7 +2,8 @@
 # from that commit's own sources as its release preset builds them, for the
 # MSI suite's upgrades: what a machine holds is the build before, and the
 # build of this commit must upgrade it in place. Writes RECORD: the line
-# "PARENT_MSI PARENT_FILES" (the MSI and the folder of its installed files),
+# "PARENT_MSI PARENT_FILES PER_USER_MSI" (the MSI, the folder of its
+# installed files, and the per-user MSI or "-" for a parent without one),
 # or "none: WHY" where the clone holds no parent (a shallow clone, the
 # first commit), which the suite reports as a skip. A build of the same
 # parent commit is kept and used again.
@@ -73,4 +74,8 @@ list(LENGTH built count)
 if(NOT count EQUAL 1)
     message(FATAL_ERROR "the parent's build holds more than one MSI: ${built}")
 endif()
-file(WRITE "${RECORD}" "${built} ${release}/msi-files\n")
+string(REGEX REPLACE "\\.msi$" "-per-user.msi" per_user "${built}")
+if(NOT EXISTS "${per_user}")
+    set(per_user "-")
+endif()
+file(WRITE "${RECORD}" "${built} ${release}/msi-files ${per_user}\n")

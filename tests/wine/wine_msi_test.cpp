@@ -64,11 +64,12 @@ bool registry_value(const std::string& line, const std::string& name, std::strin
     return true;
 }
 
-// The parent commit's MSI and the folder of its files, as
-// tests/wine/build_parent.cmake recorded them; `none` says why there are
-// none (a shallow clone, the first commit).
+// The parent commit's MSI, the folder of its files and its per-user MSI
+// (empty for a parent without one), as tests/wine/build_parent.cmake
+// recorded them; `none` says why there are none (a shallow clone, the first
+// commit).
 struct ParentPackage {
-    std::string msi, files, none;
+    std::string msi, files, per_user_msi, none;
 };
 
 ParentPackage parent_package()
@@ -77,11 +78,13 @@ ParentPackage parent_package()
     while (!record.empty() && record.back() == '\n')
         record.pop_back();
     if (record.empty())
-        return {"", "", "no record in " ARCHIVE_PARENT_RECORD};
+        return {"", "", "", "no record in " ARCHIVE_PARENT_RECORD};
     if (record.compare(0, 6, "none: ") == 0)
-        return {"", "", record.substr(6)};
-    const std::size_t space = record.find(' ');
-    return {record.substr(0, space), record.substr(space + 1), ""};
+        return {"", "", "", record.substr(6)};
+    const std::size_t first = record.find(' '), second = record.find(' ', first + 1);
+    const std::string per_user = record.substr(second + 1);
+    return {record.substr(0, first), record.substr(first + 1, second - first - 1),
+            per_user == "-" ? "" : per_user, ""};
 }
 
 // A property of a package, as msiinfo lists it.
@@ -107,8 +110,9 @@ class WineMsi : public WineEndToEnd {
     void TearDown() override
     {
         // Whatever a failed case left installed stays out of the next one's way.
+        const ParentPackage parent = parent_package();
         for (const std::string& package :
-             {next_msi, msi, parent_package().msi, next_per_user_msi, per_user_msi})
+             {next_msi, msi, parent.msi, next_per_user_msi, per_user_msi, parent.per_user_msi})
             if (!package.empty())
                 msiexec({"/x", z_drive_path_of(package)});
         WineEndToEnd::TearDown();
@@ -745,10 +749,11 @@ TEST_F(WineMsi, ChangesOnAnInstalledMachineDoWhatTheySayAndLastAcrossAnUpgrade)
     }
 }
 
-// The per-user package, as a user without administrator rights runs it:
-// into %LOCALAPPDATA%\Programs\archive-user-db, the Run values and the
-// remembered ones under HKCU and nothing under HKLM, the logon entry
-// archiving; a repair, the prune's values across an upgrade (the same files
+// The per-user package, as a user without administrator rights runs it,
+// over the parent commit's per-user MSI where it has one (the values given
+// to that one kept): into %LOCALAPPDATA%\Programs\archive-user-db, the
+// Run values and the remembered ones under HKCU and nothing under HKLM, the
+// logon entry archiving; a repair, the prune's values across an upgrade (the same files
 // one patch version up), a downgrade refused, and a removal that leaves
 // nothing, the profile's Programs folder it made included. The two scopes
 // never both for one user: each refuses while the other is installed.
@@ -772,8 +777,18 @@ TEST_F(WineMsi, PerUserPackageInstallsForItsUserAloneAndNeverBesideThePerMachine
     TempFolder temp;
     const std::string from_zip = unpacked_zip(temp.path);
 
-    Outcome installed =
-        msiexec({"/i", z_drive_path_of(per_user_msi), "KEEP_ARCHIVES=3", "MAX_AGE_DAYS=90"});
+    const ParentPackage parent = parent_package();
+    const std::vector<std::string> values = {"KEEP_ARCHIVES=3", "MAX_AGE_DAYS=90"};
+    std::vector<std::string> first = {"/i", z_drive_path_of(per_user_msi)};
+    if (!parent.per_user_msi.empty()) {
+        std::vector<std::string> older = {"/i", z_drive_path_of(parent.per_user_msi)};
+        older.insert(older.end(), values.begin(), values.end());
+        Outcome parent_installed = msiexec(older);
+        ASSERT_EQ(parent_installed.status, 0) << parent_installed.out << parent_installed.err;
+    } else {
+        first.insert(first.end(), values.begin(), values.end());
+    }
+    Outcome installed = msiexec(first);
     ASSERT_EQ(installed.status, 0) << installed.out << installed.err;
     expect_installed(host_folder_of(folder), from_zip);
     EXPECT_EQ(run_entry("archive-user-db", "HKCU"), tool_entry);
