@@ -1464,6 +1464,13 @@ TEST(Prune, TheAgeRuleCountsTheTimeThatPassedAcrossDaylightSavingChanges)
         {"America/New_York", utc_of(2024, 3, 20, 12, 0), 30},
         {"America/New_York", utc_of(2024, 11, 20, 12, 0), 30},
         {"UTC", utc_of(2024, 4, 10, 12, 0), 30},
+        // A change of the standard offset itself: Moscow kept +4 all year
+        // until 2014-10-26, then +3. Its archives of December 2014 read
+        // with the year's first offset would be an hour older than they are.
+        {"Europe/Moscow", utc_of(2015, 1, 10, 12, 0), 30},
+        // And the other way: +3 until 2011-03-27, then +4 all year.
+        {"Europe/Moscow", utc_of(2011, 4, 20, 12, 0), 30},
+        {"Europe/Moscow", utc_of(2012, 1, 10, 12, 0), 30},
     };
     const int minutes_beyond[] = {-59, -30, -1, 0, 1, 30, 59};
     for (const ZoneCase& c : cases) {

@@ -198,9 +198,9 @@ BOOL SystemTimeToFileTime(const SYSTEMTIME* time, FILETIME* file_time);
 BOOL FileTimeToSystemTime(const FILETIME* file_time, SYSTEMTIME* time);
 // The zone now set; daylight saving time as the C library's rules have it.
 DWORD GetDynamicTimeZoneInformation(DYNAMIC_TIME_ZONE_INFORMATION* zone);
-// The zone's standard and daylight offsets in `year`, as the C library's
-// rules have them; the dates of the changes are not filled in: the
-// stand-in's SystemTimeToTzSpecificLocalTime reads the rules themselves.
+// The zone's two offsets in `year` (its least as the standard one, its
+// greatest as the daylight one), as the C library's rules have them; the dates of the changes are
+// not filled in: the stand-in's SystemTimeToTzSpecificLocalTime reads the rules themselves.
 BOOL GetTimeZoneInformationForYear(WORD year, DYNAMIC_TIME_ZONE_INFORMATION* zone,
                                    TIME_ZONE_INFORMATION* rules);
 // The local time of a UTC time by the C library's rules for its date, which

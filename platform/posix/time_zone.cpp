@@ -104,17 +104,20 @@ BOOL GetTimeZoneInformationForYear(WORD year, DYNAMIC_TIME_ZONE_INFORMATION* /*z
                                    TIME_ZONE_INFORMATION* rules)
 {
     std::memset(rules, 0, sizeof *rules);
-    // The offsets of the year, read at noon UTC of each of its days: a
-    // change of offset lasts longer than a day wherever one is made.
+    // The least and the greatest offset of the year, read at noon UTC of
+    // each of its days: a change of offset lasts longer than a day wherever
+    // one is made. Windows gives a year two offsets; the C library marks a
+    // change of the standard offset itself (Moscow: +4 all year to
+    // 2014-10-26, then +3) as no daylight saving time, and the year's first
+    // offset alone would then stand for the rest of it.
     struct tm first = {};
     first.tm_year = year - 1900;
     first.tm_mday = 1;
     first.tm_hour = 12;
     const std::time_t start = timegm(&first);
-    bool standard_seen = false;
-    bool daylight_seen = false;
-    long standard_offset = 0;
-    long daylight_offset = 0;
+    bool seen = false;
+    long least_offset = 0;
+    long greatest_offset = 0;
     for (int day = 0; day < 366; day++) {
         const std::time_t at = start + static_cast<std::time_t>(day) * 24 * 60 * 60;
         struct tm local;
@@ -122,22 +125,18 @@ BOOL GetTimeZoneInformationForYear(WORD year, DYNAMIC_TIME_ZONE_INFORMATION* /*z
             return FALSE;
         if (local.tm_year != year - 1900)
             break;
-        if (local.tm_isdst > 0 && !daylight_seen) {
-            daylight_offset = local.tm_gmtoff;
-            daylight_seen = true;
-        } else if (local.tm_isdst == 0 && !standard_seen) {
-            standard_offset = local.tm_gmtoff;
-            standard_seen = true;
-        }
+        if (!seen || local.tm_gmtoff < least_offset)
+            least_offset = local.tm_gmtoff;
+        if (!seen || local.tm_gmtoff > greatest_offset)
+            greatest_offset = local.tm_gmtoff;
+        seen = true;
     }
-    if (!standard_seen)
-        standard_offset = daylight_offset;
-    rules->Bias = static_cast<LONG>(-standard_offset / 60);
+    const bool two_offsets = greatest_offset != least_offset;
+    rules->Bias = static_cast<LONG>(-least_offset / 60);
     rules->StandardBias = 0;
-    rules->DaylightBias =
-        daylight_seen ? static_cast<LONG>(-(daylight_offset - standard_offset) / 60) : 0;
-    rules->StandardDate.wMonth = daylight_seen ? 1 : 0;
-    rules->DaylightDate.wMonth = daylight_seen ? 1 : 0;
+    rules->DaylightBias = static_cast<LONG>(-(greatest_offset - least_offset) / 60);
+    rules->StandardDate.wMonth = two_offsets ? 1 : 0;
+    rules->DaylightDate.wMonth = two_offsets ? 1 : 0;
     return TRUE;
 }
 
