@@ -100,9 +100,13 @@ static bool profile_of_token(WideSystemPath& profile)
 // The value's size is in bytes, its NUL among them where it was stored with
 // one, and it need not have been: MAX_PATH units are room for a path with
 // its NUL, or without it, and one unit more for the NUL then put after it.
-// An odd byte is no unit. ExpandEnvironmentStringsW counts characters, its
-// NUL among them, and answers the room it needs, more than the room given,
-// when the expansion does not fit.
+// An odd byte is no unit. The value is expanded in the environment Windows
+// made for the token's user (ExpandEnvironmentStringsForUserW: the token
+// with TOKEN_IMPERSONATE and, since Windows 7, TOKEN_DUPLICATE), as the
+// shell folder is that user's, not in the process's, whose USERPROFILE its
+// parent may have set anywhere ("set USERPROFILE=..." in cmd); the room is
+// in characters, the NUL among them, and an expansion that does not fit
+// fails.
 static bool app_data_folder(WideSystemPath& folder)
 {
     HKEY key = nullptr;
@@ -120,8 +124,14 @@ static bool app_data_folder(WideSystemPath& folder)
     raw[size / sizeof raw[0]] = 0;
     const DWORD room = static_cast<DWORD>(std::size(folder.text));
     if (type == REG_EXPAND_SZ) {
-        const DWORD written = ExpandEnvironmentStringsW(raw, folder.text, room);
-        return written != 0 && written <= room && folder.text[0] != 0;
+        HANDLE token = nullptr;
+        if (!OpenProcessToken(GetCurrentProcess(),
+                              TOKEN_QUERY | TOKEN_IMPERSONATE | TOKEN_DUPLICATE, &token))
+            return false;
+        const bool expanded =
+            ExpandEnvironmentStringsForUserW(token, raw, folder.text, room) != FALSE;
+        CloseHandle(token);
+        return expanded && folder.text[0] != 0;
     }
     std::size_t length = 0;
     while (raw[length] != 0)

@@ -596,7 +596,9 @@ TEST(CheckAgreement, AFolderOfEscapesTooLongForTheLineIsCutAndSaidSo)
 // the expansion's in characters with its NUL, MAX_PATH each. A value or an
 // expansion that does not fit claims nothing; letter case beyond ASCII is
 // set aside, as Windows' uppercase table sets it aside; a variable's name
-// is read whatever its letter case; "." and ".." components read away.
+// is read whatever its letter case; "." and ".." components read away; the
+// value expanded in the user's environment, whose USERPROFILE is the token's
+// profile whatever the process's says.
 TEST(CheckAgreement, ReadsTheApplicationDataByTheDocumentedRules)
 {
     struct RuleCase {
@@ -612,6 +614,8 @@ TEST(CheckAgreement, ReadsTheApplicationDataByTheDocumentedRules)
         {"a variable, its name in other letters", "", u"%archive_test_home%/AppData/Roaming",
          false},
         {"a variable not set is left as it is", "", u"%ARCHIVE_NOT_SET%/AppData/Roaming", true},
+        {"%USERPROFILE% as the token's profile, not as the process's variable", "",
+         u"%UserProfile%/AppData/Roaming", false},
         {"a \".\" and a \"..\" component read away", "",
          u"%ARCHIVE_TEST_HOME%/./AppData/Local/../Roaming", false},
         {"a \"..\" that leaves the profile", "", u"%ARCHIVE_TEST_HOME%/../AppData/Roaming", true},
@@ -633,6 +637,7 @@ TEST(CheckAgreement, ReadsTheApplicationDataByTheDocumentedRules)
         reset_fake_identity(profiles);
         setenv("ARCHIVE_TEST_HOME", (profiles + "/alice").c_str(), 1);
         setenv("ARCHIVE_TEST_LONG", ("/" + std::string(258, 'y')).c_str(), 1);
+        setenv("USERPROFILE", (temp.path + "/elsewhere").c_str(), 1);
         setenv("ARCHIVE_TEST_EMPTY", "", 1);
         std::u16string value = c.value;
         const std::size_t at = value.find(u"<T>");
@@ -650,6 +655,7 @@ TEST(CheckAgreement, ReadsTheApplicationDataByTheDocumentedRules)
     unsetenv("ARCHIVE_TEST_HOME");
     unsetenv("ARCHIVE_TEST_LONG");
     unsetenv("ARCHIVE_TEST_EMPTY");
+    unsetenv("USERPROFILE");
 }
 
 // The profile's two paths at every length the object can meet: each DEL of

@@ -78,6 +78,8 @@ BOOL GetUserNameW(WCHAR* buffer, DWORD* size);
 // Where the account's own profile folder is, as Windows keeps it for the
 // process's token: the stand-in's is the account's home folder. The token
 // is the process's own; closing it is CloseHandle's.
+#define TOKEN_DUPLICATE 0x0002u
+#define TOKEN_IMPERSONATE 0x0004u
 #define TOKEN_QUERY 0x0008u
 HANDLE GetCurrentProcess();
 BOOL OpenProcessToken(HANDLE process, DWORD access, HANDLE* token);
@@ -106,6 +108,12 @@ LSTATUS RegCloseKey(HKEY key);
 // too small, 0 on failure. The environment's bytes are the stand-in's ANSI
 // code page: each byte one character.
 DWORD ExpandEnvironmentStringsW(const WCHAR* text, WCHAR* expanded, DWORD room);
+// The same in the environment Windows makes for the token's user at logon,
+// not the process's, which its parent may have changed: the stand-in's is
+// the process's, but for USERPROFILE, the token's profile folder
+// (GetUserProfileDirectoryW). TRUE when the expansion fits in `room`
+// characters with its NUL; else FALSE, ERROR_INSUFFICIENT_BUFFER.
+BOOL ExpandEnvironmentStringsForUserW(HANDLE token, const WCHAR* text, WCHAR* expanded, DWORD room);
 
 // `path` as Windows resolves it before the file system sees it: "." and ".."
 // components read away (none above the root), "\\" and runs of separators

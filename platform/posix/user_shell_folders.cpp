@@ -47,7 +47,20 @@ static const char* variable_value(const WCHAR* name, std::size_t length)
     return nullptr;
 }
 
-DWORD ExpandEnvironmentStringsW(const WCHAR* text, WCHAR* expanded, DWORD room)
+static bool is_profile_variable(const WCHAR* name, std::size_t length)
+{
+    static const WCHAR profile_variable[] = u"USERPROFILE";
+    if (length != sizeof profile_variable / sizeof profile_variable[0] - 1)
+        return false;
+    for (std::size_t i = 0; i < length; i++) {
+        if (ascii_upper(name[i]) != profile_variable[i])
+            return false;
+    }
+    return true;
+}
+
+// The expansion, "%USERPROFILE%" as `profile` where that is given.
+static DWORD expanded_with(const WCHAR* text, WCHAR* expanded, DWORD room, const WCHAR* profile)
 {
     std::size_t length = 0;
     const auto put = [&](WCHAR unit) {
@@ -64,11 +77,17 @@ DWORD ExpandEnvironmentStringsW(const WCHAR* text, WCHAR* expanded, DWORD room)
                     end = look;
             }
         }
-        const char* value = end != nullptr && end != next + 1
-                                ? variable_value(next + 1, static_cast<std::size_t>(end - next - 1))
-                                : nullptr;
+        const bool named = end != nullptr && end != next + 1;
+        const std::size_t name_length = named ? static_cast<std::size_t>(end - next - 1) : 0;
+        if (named && profile != nullptr && is_profile_variable(next + 1, name_length)) {
+            for (const WCHAR* unit = profile; *unit != 0; unit++)
+                put(*unit);
+            next = end + 1;
+            continue;
+        }
+        const char* value = named ? variable_value(next + 1, name_length) : nullptr;
         if (value == nullptr) {
-            const WCHAR* stop = end != nullptr && end != next + 1 ? end + 1 : next + 1;
+            const WCHAR* stop = named ? end + 1 : next + 1;
             for (; next != stop; next++)
                 put(*next);
             continue;
@@ -79,4 +98,22 @@ DWORD ExpandEnvironmentStringsW(const WCHAR* text, WCHAR* expanded, DWORD room)
     }
     put(0);
     return static_cast<DWORD>(length);
+}
+
+DWORD ExpandEnvironmentStringsW(const WCHAR* text, WCHAR* expanded, DWORD room)
+{
+    return expanded_with(text, expanded, room, nullptr);
+}
+
+BOOL ExpandEnvironmentStringsForUserW(HANDLE token, const WCHAR* text, WCHAR* expanded, DWORD room)
+{
+    WCHAR profile[MAX_PATH];
+    DWORD size = MAX_PATH;
+    if (token == nullptr || !GetUserProfileDirectoryW(token, profile, &size))
+        return FALSE;
+    if (expanded_with(text, expanded, room, profile) > room) {
+        SetLastError(ERROR_INSUFFICIENT_BUFFER);
+        return FALSE;
+    }
+    return TRUE;
 }
