@@ -41,7 +41,7 @@ struct ListingEnd {
 };
 
 // Lists the held folder to its end, each entry to `visit`. The product
-// folder's second listing is paused at each data folder while that folder
+// folder's last listing is paused at each data folder while that folder
 // is pruned in a listing of its own: the data folders' names are not kept
 // to be pruned after it, as the memory a run takes does not grow with
 // them.
@@ -198,8 +198,8 @@ static void remove_archive(FolderPass& pass, const WideEntry& entry, const char*
         walk.tally.bytes += size;
 }
 
-// The second listing of a folder removes what the first decided. An archive
-// made between the two (the tool at the same logon) is newer than every
+// The last listing of a folder removes what the ones before decided. An
+// archive made meanwhile (the tool at the same logon) is newer than every
 // stamp seen, and stays. Whether a listing shows an entry removed under it
 // is left open by both platforms: each removal confirms its entry first.
 //
@@ -315,7 +315,7 @@ static void prune_data_folder(PruneWalk& walk, const HeldFolder& product, const 
     release_folder(folder);
 }
 
-// The product folder's second listing: its own archives, and each data
+// The product folder's last listing: its own archives, and each data
 // folder in turn.
 static void remove_decided_or_descend(FolderPass& pass, const WideEntry& entry)
 {

@@ -1,5 +1,6 @@
 // The walk: the product folder and each qualifying data subfolder, each held
-// open while it is listed once to decide and once more to remove.
+// open while it is listed to decide (once, or once more when a name kept is
+// refused) and once more to remove.
 #ifndef PRUNE_PRUNE_FOLDER_H
 #define PRUNE_PRUNE_FOLDER_H
 
@@ -23,15 +24,15 @@ struct PruneWalk {
 };
 
 enum ProductFolderEnd {
-    product_folder_walked,   // listed to its end, twice; failures below it are counted
-    product_folder_missing,  // nothing to do
+    product_folder_walked,  // listed to its end to decide and to remove; failures below are counted
+    product_folder_missing, // nothing to do
     product_folder_unlisted, // not held, or its first listing failed: nothing removed anywhere
 };
 
 // Prunes the product folder at `product_folder` and its data subfolders.
-// Nothing is removed before the product folder's first listing has ended,
-// and nothing in any folder before that folder's own first listing has: a
-// listing cut short may hide newer archives. `entries` and `error` say how
+// Nothing is removed before the product folder's listings that decide have
+// ended, and nothing in any folder before that folder's own have: a listing
+// cut short may hide newer archives. `entries` and `error` say how
 // far a failed first listing came.
 ProductFolderEnd prune_product_folder(PruneWalk& walk, const PathBuffer& product_folder,
                                       std::uint32_t& entries, std::uint32_t& error);

@@ -65,7 +65,7 @@ bool kept_share_a_file(NewestStamps& stamps);
 // never goes. With a clock that gives no date, every stamp counts.
 bool is_later_than_now(bool clock_known, std::uint64_t now_stamp, std::uint64_t stamp);
 
-// What a folder's first listing decided, all the second one needs.
+// What a folder's listings decided, all the one that removes needs.
 struct FolderRule {
     std::uint64_t keep_from; // stamps below this go; 0 when nothing lies beyond the N kept
     std::uint64_t newest;    // stays whatever its age
