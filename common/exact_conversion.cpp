@@ -38,6 +38,26 @@ void write_unit_escape(unsigned unit, char (&escape)[unit_escape_length])
         escape[2 + at] = digits[(unit >> (12 - 4 * at)) & 0xF];
 }
 
+static bool is_hex_digit(WCHAR unit)
+{
+    return (unit >= '0' && unit <= '9') || (unit >= 'a' && unit <= 'f') ||
+           (unit >= 'A' && unit <= 'F');
+}
+
+// Whether `wide` begins with what a reader takes for an escape, "\u" and
+// four hexadecimal digits: a folder "u00e9" after a backslash, which would
+// read as the "é" that code page 932 lacks.
+static bool reads_as_escape(const WCHAR* wide)
+{
+    if (wide[0] != '\\' || wide[1] != 'u')
+        return false;
+    for (std::size_t i = 2; i < 6; i++) {
+        if (!is_hex_digit(wide[i]))
+            return false;
+    }
+    return true;
+}
+
 bool to_ansi_marked(const WCHAR* wide, char* narrow, std::size_t room)
 {
     if (room == 0)
@@ -48,7 +68,9 @@ bool to_ansi_marked(const WCHAR* wide, char* narrow, std::size_t room)
         const int units = IS_HIGH_SURROGATE(wide[at]) && IS_LOW_SURROGATE(wide[at + 1]) ? 2 : 1;
         // A character is at most four bytes in any code page, an escape six a unit.
         char character[12];
-        int size = convert_exactly(CP_ACP, wide + at, units, character, 4);
+        int size = reads_as_escape(wide + at)
+                       ? 0
+                       : convert_exactly(CP_ACP, wide + at, units, character, 4);
         if (size <= 0) {
             size = 0;
             for (int i = 0; i < units; i++) {

@@ -29,7 +29,10 @@ void write_unit_escape(unsigned unit, char (&escape)[unit_escape_length]);
 // `wide` (NUL-terminated) as ANSI text for a report: each character in its
 // exact form in the ANSI code page, or, where it has none, each of its
 // UTF-16 units as "\uXXXX", so that a look-alike shows as what it is
-// ("\uff21", the fullwidth letter, never "A"). As many whole characters as
+// ("\uff21", the fullwidth letter, never "A"); a backslash that would
+// begin what reads as one ("C:\Users\alice\u00e9", a folder "u00e9") is
+// itself escaped ("\u005c"), so that every "\uXXXX" of the text is one
+// unit and no two folders read alike. As many whole characters as
 // fit in `room` bytes with a NUL, which is always written: false when some
 // did not fit.
 bool to_ansi_marked(const WCHAR* wide, char* narrow, std::size_t room);

@@ -56,18 +56,23 @@ def one_line_object(raw, problems):
     return value
 
 
-def name_bytes(value, encoding):
+def name_bytes(value, encoding, marked=False):
     """A name the JSON gives, as the text report writes it when redirected:
     its bytes, a line end in it escaped, and a character the code page
-    lacks as the "\\u" escapes of its UTF-16 units."""
+    lacks as the "\\u" escapes of its UTF-16 units; where `marked` (the
+    folder Windows gives), a backslash that would read as beginning such an
+    escape as its own, "\\u005c"."""
     raw = b""
-    for character in value:
+    for at, character in enumerate(value):
+        if marked and re.match(r"\\u[0-9a-fA-F]{4}", value[at:]):
+            raw += b"\\u005c"
+            continue
         try:
             raw += character.encode(encoding, "surrogateescape")
         except UnicodeEncodeError:
             units = character.encode("utf-16-be", "surrogatepass")
-            for at in range(0, len(units), 2):
-                raw += b"\\u%04x" % int.from_bytes(units[at:at + 2], "big")
+            for unit_at in range(0, len(units), 2):
+                raw += b"\\u%04x" % int.from_bytes(units[unit_at:unit_at + 2], "big")
     return raw.replace(b"\n", b"\\x0a").replace(b"\r", b"\\x0d")
 
 
@@ -88,7 +93,7 @@ def judge_elsewhere(report, text, codes, encoding, problems):
         return
     line = said[0][1]
     for key in ("windows_gives", "run_looks_in"):
-        if name_bytes(elsewhere.get(key, ""), encoding) not in line:
+        if name_bytes(elsewhere.get(key, ""), encoding, key == "windows_gives") not in line:
             problems.append("%s %r is not in the text's %r" % (key, elsewhere.get(key), line))
 
 

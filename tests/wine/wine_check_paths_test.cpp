@@ -64,6 +64,12 @@ TEST_F(WineCheckPaths, SaysElsewhereForEveryLookAlikeOfTheApplicationData)
          "Application Data",
          "C:\\users\\root\\u00a5Application Data", "C:\\\\users\\\\root\\u00a5Application Data"},
         {"ja_JP.UTF-8", "cp932", "C:\\users\\root\\Application Data", "", ""},
+        // "é", which 932 lacks, and a folder named as its escape: never
+        // shown alike.
+        {"ja_JP.UTF-8", "cp932", "C:\\users\\root\xc3\xa9", "C:\\users\\root\\u00e9",
+         "C:\\\\users\\\\root\\u00e9"},
+        {"ja_JP.UTF-8", "cp932", "C:\\users\\root\\u00e9", "C:\\users\\root\\u005cu00e9",
+         "C:\\\\users\\\\root\\\\u00e9"},
         // What Windows reads away before the file system sees a path: a
         // ".." component, and dots and spaces at the end; a "\\?\" path
         // is handed over as written, its prefix standing for nothing.
