@@ -23,8 +23,10 @@ set(ENV{GIT_COMMITTER_NAME} tests)
 set(ENV{GIT_COMMITTER_EMAIL} tests@example.invalid)
 unset(ENV{ARCHIVE_VERSION_PATCH})
 
+# The builder's own git configuration stays out of the throwaway commits.
 function(git folder)
-    execute_process(COMMAND git -C "${folder}" ${ARGN} RESULT_VARIABLE status
+    execute_process(COMMAND git -c commit.gpgsign=false -c tag.gpgsign=false -c core.hooksPath=/dev/null
+                            -C "${folder}" ${ARGN} RESULT_VARIABLE status
                     OUTPUT_QUIET ERROR_VARIABLE error)
     if(NOT status EQUAL 0)
         message(FATAL_ERROR "git ${ARGN} failed: ${error}")
