@@ -762,20 +762,30 @@ int days_since_last_change(std::time_t now)
 // last change, whichever way it went (on 2027-01-03, Sydney's spring change
 // and Berlin's and New York's autumn ones): archives made 59, 30 and 1
 // minutes short of DAYS x 24 hours stay, 1 and 30 minutes beyond go, the
-// newest stays.
+// newest stays. And --max-age 100 in Sydney as such, which crosses its
+// change forward from October to early January.
 TEST_F(WinePrune, TheAgeRuleCountsTheTimeThatPassedInEachZone)
 {
-    const char* const zones[] = {"Australia/Sydney", "Europe/Berlin", "America/New_York", "UTC"};
+    struct ZoneCase {
+        const char* zone;
+        int days; // 0: just past the last change
+    };
+    const ZoneCase cases[] = {{"Australia/Sydney", 0},
+                              {"Australia/Sydney", 100},
+                              {"Europe/Berlin", 0},
+                              {"America/New_York", 0},
+                              {"UTC", 0}};
     const int minutes_beyond[] = {-59, -30, -1, 1, 30};
     const char* const was_zone = std::getenv("TZ");
     const std::string saved = was_zone != nullptr ? was_zone : "";
-    for (const char* zone : zones) {
+    for (const ZoneCase& c : cases) {
+        const char* zone = c.zone;
         SCOPED_TRACE(zone);
         setenv("TZ", zone, 1);
         tzset();
         const std::time_t now = std::time(nullptr);
         const int changed = days_since_last_change(now);
-        const int days = changed == 0 ? 30 : changed + 2;
+        const int days = c.days != 0 ? c.days : changed == 0 ? 30 : changed + 2;
         std::vector<std::string> files = {"1002/user_" + archive_stamp_of(now - 24 * 60 * 60) +
                                           ".mdb"};
         std::set<std::string> removed;
