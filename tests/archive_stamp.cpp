@@ -1,5 +1,7 @@
 #include "archive_stamp.h"
 
+#include <gtest/gtest.h>
+
 #include <cstdio>
 
 std::string archive_stamp_of(std::time_t moment)
@@ -15,4 +17,19 @@ std::string archive_stamp_of(std::time_t moment)
 std::string stamp_now()
 {
     return archive_stamp_of(std::time(nullptr));
+}
+
+bool in_one_minute(const std::function<void(const std::string& stamp)>& steps)
+{
+    for (int attempt = 0; attempt < 3; attempt++) {
+        const std::string stamp = stamp_now();
+        steps(stamp);
+        if (testing::Test::HasFatalFailure())
+            return false;
+        if (stamp_now() == stamp)
+            return true;
+        std::printf("the minute turned after %s while the programs ran: run again\n",
+                    stamp.c_str());
+    }
+    return false;
 }

@@ -209,12 +209,15 @@ TEST_F(HostFaults, AListingOrIdentityThatFailsStopsBothPrograms)
         ASSERT_EQ(tree(), before) << "the tool changed something";
         if (fault.killed)
             continue;
-        Outcome checked = run(check_tool, fault.strace, fault.user);
+        Outcome checked, json;
+        ASSERT_TRUE(in_one_minute([&](const std::string&) {
+            checked = run(check_tool, fault.strace, fault.user);
+            json = run(check_tool, fault.strace, fault.user, "", {"--json"});
+        })) << "every attempt straddled a minute";
         EXPECT_EQ(checked.status, 2) << checked.out;
         EXPECT_NE(checked.out.find("verdict: a run now would stop"), std::string::npos)
             << checked.out;
-        add_json_case(reports, fault.what, json_of_check, checked,
-                      run(check_tool, fault.strace, fault.user, "", {"--json"}));
+        add_json_case(reports, fault.what, json_of_check, checked, json);
         ASSERT_EQ(tree(), before) << "the check changed something";
     }
     EXPECT_EQ(judge_json_cases(reports, "utf-8"), "");
@@ -236,21 +239,26 @@ TEST_F(HostFaults, AProductFolderWithoutReadPermissionStopsBothPrograms)
     const Tree before = tree();
 
     JsonReports reports;
-    Outcome checked = run(check_tool, {}, "alice");
+    Outcome checked, json;
+    ASSERT_TRUE(in_one_minute([&](const std::string&) {
+        checked = run(check_tool, {}, "alice");
+        json = run(check_tool, {}, "alice", "", {"--json"});
+    })) << "every attempt straddled a minute";
     EXPECT_EQ(checked.status, 2) << checked.out << checked.err;
     EXPECT_NE(checked.out.find("could not be read to its end"), std::string::npos) << checked.out;
-    add_json_case(reports, "a product folder it cannot read", json_of_check, checked,
-                  run(check_tool, {}, "alice", "", {"--json"}));
+    add_json_case(reports, "a product folder it cannot read", json_of_check, checked, json);
     EXPECT_EQ(run(tool, {}, "alice").status, 0);
     EXPECT_EQ(tree(), before);
 
     // A profile that is not there at all: nothing to do, nothing changed.
     spawn_command({"rm", "-rf", profiles + "/alice"});
-    checked = run(check_tool, {}, "alice");
+    ASSERT_TRUE(in_one_minute([&](const std::string&) {
+        checked = run(check_tool, {}, "alice");
+        json = run(check_tool, {}, "alice", "", {"--json"});
+    })) << "every attempt straddled a minute";
     EXPECT_EQ(checked.status, 1) << checked.out;
     EXPECT_NE(checked.out.find("there is no product folder"), std::string::npos) << checked.out;
-    add_json_case(reports, "no profile", json_of_check, checked,
-                  run(check_tool, {}, "alice", "", {"--json"}));
+    add_json_case(reports, "no profile", json_of_check, checked, json);
     EXPECT_EQ(run(tool, {}, "alice").status, 0);
     EXPECT_EQ(tree(), Tree());
     EXPECT_EQ(judge_json_cases(reports, "utf-8"), "");
@@ -287,12 +295,15 @@ TEST_F(HostFaults, AnEntryThatCannotBeLookedAtStopsBothPrograms)
         ASSERT_EQ(spawn_command({"chown", "root:root", product + "/../closed"}).status, 0);
         const Tree before = tree();
 
-        Outcome checked = run(check_tool, c.strace, c.user);
+        Outcome checked, json;
+        ASSERT_TRUE(in_one_minute([&](const std::string&) {
+            checked = run(check_tool, c.strace, c.user);
+            json = run(check_tool, c.strace, c.user, "", {"--json"});
+        })) << "every attempt straddled a minute";
         EXPECT_EQ(checked.status, 2) << checked.out << checked.err;
         EXPECT_NE(checked.out.find("could not be read to its end"), std::string::npos)
             << checked.out;
-        add_json_case(reports, c.what, json_of_check, checked,
-                      run(check_tool, c.strace, c.user, "", {"--json"}));
+        add_json_case(reports, c.what, json_of_check, checked, json);
         EXPECT_EQ(run(tool, c.strace, c.user).status, 0);
         EXPECT_EQ(tree(), before) << "a lesser folder's database was archived";
     }
@@ -336,13 +347,16 @@ TEST_F(HostFaults, AnArchivesListingThatFailsPartWayCountsNothing)
         const std::vector<std::string> strace =
             fault.inject.empty() ? std::vector<std::string>{}
                                  : std::vector<std::string>{"-P", folder, "-e", fault.inject};
-        Outcome checked = run(check_tool, strace);
+        Outcome checked, json;
+        ASSERT_TRUE(in_one_minute([&](const std::string&) {
+            checked = run(check_tool, strace);
+            json = run(check_tool, strace, "root", "", {"--json"});
+        })) << "every attempt straddled a minute";
         EXPECT_EQ(checked.status, 0) << checked.out << checked.err;
         EXPECT_NE(checked.out.find("verdict: a run now would rename"), std::string::npos)
             << checked.out;
         EXPECT_NE(checked.out.find(fault.line), std::string::npos) << checked.out;
-        add_json_case(reports, fault.what, json_of_check, checked,
-                      run(check_tool, strace, "root", "", {"--json"}));
+        add_json_case(reports, fault.what, json_of_check, checked, json);
         ASSERT_EQ(tree(), before) << "the check changed something";
     }
     EXPECT_EQ(judge_json_cases(reports, "utf-8"), "");
@@ -391,28 +405,24 @@ TEST_F(HostFaults, EachLookOfTheCheckThatFailsSaysWhyWithItsError)
     JsonReports reports;
     for (const LookFault& fault : faults) {
         SCOPED_TRACE(fault.what);
-        for (int attempt = 0;; attempt++) {
-            ASSERT_LT(attempt, 3) << "every attempt straddled a minute";
-            spawn_command({"rm", "-rf", profiles + "/root"});
-            plant(product + "/1001/user.mdb", "older");
-            plant(database, "current");
-            plant(older_archive, "12345");
-            plant(folder + "/user_20200101_0001.mdb", "123");
-            const Tree before = tree();
-            const std::string stamp = stamp_now();
+        spawn_command({"rm", "-rf", profiles + "/root"});
+        plant(product + "/1001/user.mdb", "older");
+        plant(database, "current");
+        plant(older_archive, "12345");
+        plant(folder + "/user_20200101_0001.mdb", "123");
+        const Tree before = tree();
+        Outcome checked, json;
+        ASSERT_TRUE(in_one_minute([&](const std::string& stamp) {
             const std::string path =
                 fault.path == "@archive" ? folder + "/user_" + stamp + ".mdb" : fault.path;
             const std::vector<std::string> strace = {"-P", path, "-e", fault.inject};
-            const Outcome checked = run(check_tool, strace);
-            const Outcome json = run(check_tool, strace, "root", "", {"--json"});
-            if (stamp_now() != stamp)
-                continue;
-            EXPECT_EQ(checked.status, fault.status) << checked.out << checked.err;
-            EXPECT_NE(checked.out.find(fault.holds), std::string::npos) << checked.out;
-            add_json_case(reports, fault.what, json_of_check, checked, json);
-            ASSERT_EQ(tree(), before) << "the check changed something";
-            break;
-        }
+            checked = run(check_tool, strace);
+            json = run(check_tool, strace, "root", "", {"--json"});
+        })) << "every attempt straddled a minute";
+        EXPECT_EQ(checked.status, fault.status) << checked.out << checked.err;
+        EXPECT_NE(checked.out.find(fault.holds), std::string::npos) << checked.out;
+        add_json_case(reports, fault.what, json_of_check, checked, json);
+        ASSERT_EQ(tree(), before) << "the check changed something";
     }
     EXPECT_EQ(judge_json_cases(reports, "utf-8"), "");
 }

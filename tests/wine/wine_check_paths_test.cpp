@@ -85,8 +85,11 @@ TEST_F(WineCheckPaths, SaysElsewhereForEveryLookAlikeOfTheApplicationData)
         SCOPED_TRACE(c.value);
         set_app_data(c.value);
         CodePageLocale in_locale(locale_folder->path, c.locale);
-        const Outcome text = run_under_wine({check_tool}, user);
-        const Outcome json = run_under_wine({check_tool, "--json"}, user);
+        Outcome text, json;
+        ASSERT_TRUE(in_one_minute([&](const std::string&) {
+            text = run_under_wine({check_tool}, user);
+            json = run_under_wine({check_tool, "--json"}, user);
+        })) << "every attempt straddled a minute";
         EXPECT_EQ(text.status, 0) << text.out;
         const std::string line = "\r\napplication data elsewhere: Windows keeps this account's "
                                  "roaming application data in " +

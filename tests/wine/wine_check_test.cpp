@@ -189,8 +189,11 @@ TEST_F(WineEndToEnd, SaysWhereTheApplicationDataIsWhenRedirected)
     for (const RedirectCase& c : cases) {
         SCOPED_TRACE(c.value);
         set_app_data(c.value);
-        const Outcome text = run_under_wine({check_tool}, user);
-        const Outcome json = run_under_wine({check_tool, "--json"}, user);
+        Outcome text, json;
+        ASSERT_TRUE(in_one_minute([&](const std::string&) {
+            text = run_under_wine({check_tool}, user);
+            json = run_under_wine({check_tool, "--json"}, user);
+        })) << "every attempt straddled a minute";
         EXPECT_EQ(text.status, 0) << text.out;
         const std::string line = "\r\napplication data elsewhere: Windows keeps this account's "
                                  "roaming application data in " +

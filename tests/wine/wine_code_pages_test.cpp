@@ -122,8 +122,11 @@ TEST_F(WineCodePages, JsonNamesAreTheCodePagesCharacters)
                database_in(in_product(c.user, c.name)),
                {in_product(c.user, c.name + "/user_20240101_0000.mdb"), file, "old"},
                {in_product(c.user, c.name + "/user_20240102_0000.mdb"), file, "newer"}});
-        const Outcome text = run_under_wine({check_tool}, c.user);
-        const Outcome json = run_under_wine({check_tool, "--json"}, c.user);
+        Outcome text, json;
+        ASSERT_TRUE(in_one_minute([&](const std::string&) {
+            text = run_under_wine({check_tool}, c.user);
+            json = run_under_wine({check_tool, "--json"}, c.user);
+        })) << "every attempt straddled a minute";
         EXPECT_EQ(json.status, c.status) << json.out;
         EXPECT_NE(json.out.find("\"data_subfolder\":\"" + c.escaped + "\""), std::string::npos)
             << json.out;

@@ -162,12 +162,10 @@ class WineWords : public WineInLocales {
     Outcome run_in_minute(const std::vector<std::string>& command, std::string& stamp)
     {
         Outcome run;
-        for (int attempt = 0; attempt < 2; attempt++) {
-            stamp = stamp_now();
+        EXPECT_TRUE(in_one_minute([&](const std::string& started) {
+            stamp = started;
             run = run_under_wine(command, case_user);
-            if (stamp_now() == stamp)
-                break;
-        }
+        })) << "every attempt straddled a minute";
         return run;
     }
 
@@ -234,7 +232,12 @@ TEST_F(WineWords, TheReportsAreInTheUsersLanguageWhereTheCodePageCarriesIt)
 
         // The run does what the check said, and the check then says that a
         // run would change nothing, in the same words as ever.
-        Outcome ran = run_in_minute({tool}, stamp);
+        Outcome ran;
+        ASSERT_TRUE(in_one_minute([&](const std::string& started) {
+            plant_layout(row); // as the check saw it, where a first attempt archived already
+            stamp = started;
+            ran = run_under_wine({tool}, case_user);
+        })) << "every attempt straddled a minute";
         EXPECT_EQ(ran.status, 0);
         EXPECT_TRUE(
             exists(users + "/" + in_product(case_user, row.name + "/user_" + stamp + ".mdb")))
@@ -306,26 +309,25 @@ TEST_F(WineWords, RedirectedOutputIsInTheConsolesCodePageWhereThereIsOne)
                                 wine + "' '" + check_tool + "' --json > '" + json + "' && '" +
                                 wine + "' cmd /c 'chcp 65001 >nul & " +
                                 z_drive_path_of(check_tool) + " > " + z_drive_path_of(utf8) + "'";
-    for (int attempt = 0; attempt < 2; attempt++) {
-        const std::string stamp = stamp_now();
-        const Outcome on_console = spawn({"script", "-qec", command, "/dev/null"}, case_user);
-        const Outcome without_console = run_under_wine({check_tool}, case_user);
-        const Outcome json_without = run_under_wine({check_tool, "--json"}, case_user);
-        if (stamp_now() != stamp)
-            continue;
-        EXPECT_EQ(on_console.status, 0) << on_console.out;
-        EXPECT_EQ(read_file(report),
-                  bytes_of(reports[german].check, case_user, "Größe\\x80", stamp, "CP850"));
-        EXPECT_EQ(read_file(utf8),
-                  bytes_of(reports[german].check, case_user, row.name, stamp, "UTF-8"));
-        EXPECT_EQ(without_console.out,
-                  bytes_of(reports[german].check, case_user, row.name, stamp, "CP1252"));
-        EXPECT_EQ(read_file(json), json_without.out);
-        EXPECT_NE(json_without.out.find("\"data_subfolder\":\"Gr\\u00f6\\u00dfe\\u20ac\""),
-                  std::string::npos)
-            << json_without.out;
-        break;
-    }
+    std::string stamp;
+    Outcome on_console, without_console, json_without;
+    ASSERT_TRUE(in_one_minute([&](const std::string& started) {
+        stamp = started;
+        on_console = spawn({"script", "-qec", command, "/dev/null"}, case_user);
+        without_console = run_under_wine({check_tool}, case_user);
+        json_without = run_under_wine({check_tool, "--json"}, case_user);
+    })) << "every attempt straddled a minute";
+    EXPECT_EQ(on_console.status, 0) << on_console.out;
+    EXPECT_EQ(read_file(report),
+              bytes_of(reports[german].check, case_user, "Größe\\x80", stamp, "CP850"));
+    EXPECT_EQ(read_file(utf8),
+              bytes_of(reports[german].check, case_user, row.name, stamp, "UTF-8"));
+    EXPECT_EQ(without_console.out,
+              bytes_of(reports[german].check, case_user, row.name, stamp, "CP1252"));
+    EXPECT_EQ(read_file(json), json_without.out);
+    EXPECT_NE(json_without.out.find("\"data_subfolder\":\"Gr\\u00f6\\u00dfe\\u20ac\""),
+              std::string::npos)
+        << json_without.out;
 }
 
 } // namespace
