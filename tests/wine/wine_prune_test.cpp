@@ -768,13 +768,19 @@ TEST_F(WinePrune, TheAgeRuleCountsTheTimeThatPassedInEachZone)
 {
     struct ZoneCase {
         const char* zone;
-        int days; // 0: just past the last change
+        int days;             // 0: just past the last change
+        std::time_t reach_to; // else, when not 0: DAYS reach back to this moment
     };
-    const ZoneCase cases[] = {{"Australia/Sydney", 0},
-                              {"Australia/Sydney", 100},
-                              {"Europe/Berlin", 0},
-                              {"America/New_York", 0},
-                              {"UTC", 0}};
+    // Moscow has kept +3 since 2014-10-26 and +4 all year before: DAYS
+    // reach back to December 2014, when the year's first offset was not
+    // the one its clock showed.
+    const std::time_t moscow_december_2014 = 1418300000; // 2014-12-11 12:13 UTC
+    const ZoneCase cases[] = {{"Australia/Sydney", 0, 0},
+                              {"Australia/Sydney", 100, 0},
+                              {"Europe/Berlin", 0, 0},
+                              {"America/New_York", 0, 0},
+                              {"UTC", 0, 0},
+                              {"Europe/Moscow", 0, moscow_december_2014}};
     const int minutes_beyond[] = {-59, -30, -1, 1, 30};
     const char* const was_zone = std::getenv("TZ");
     const std::string saved = was_zone != nullptr ? was_zone : "";
@@ -785,7 +791,10 @@ TEST_F(WinePrune, TheAgeRuleCountsTheTimeThatPassedInEachZone)
         tzset();
         const std::time_t now = std::time(nullptr);
         const int changed = days_since_last_change(now);
-        const int days = c.days != 0 ? c.days : changed == 0 ? 30 : changed + 2;
+        const int days = c.reach_to != 0 ? static_cast<int>((now - c.reach_to) / (24 * 60 * 60))
+                         : c.days != 0   ? c.days
+                         : changed == 0  ? 30
+                                         : changed + 2;
         std::vector<std::string> files = {"1002/user_" + archive_stamp_of(now - 24 * 60 * 60) +
                                           ".mdb"};
         std::set<std::string> removed;
