@@ -281,6 +281,11 @@ ArchiveCheck open_archive(const HeldFolder& folder, const WideName& name, bool f
     return archive_confirmed;
 }
 
+bool ask_archive_identity(OpenArchive& archive, DWORD& error)
+{
+    return identity_of_open(archive.handle, archive.identity, error);
+}
+
 bool remove_open_archive(OpenArchive& archive, DWORD& error)
 {
     FILE_DISPOSITION_INFO disposition = {TRUE};

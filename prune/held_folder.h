@@ -110,6 +110,10 @@ struct OpenArchive {
 ArchiveCheck open_archive(const HeldFolder& folder, const WideName& name, bool for_removal,
                           bool with_identity, OpenArchive& archive, DWORD& error);
 
+// Asks the confirmed archive, still open, its file's identity, as
+// open_archive asks it `with_identity`.
+bool ask_archive_identity(OpenArchive& archive, DWORD& error);
+
 // Removes the confirmed archive through its own handle, then closes it.
 bool remove_open_archive(OpenArchive& archive, DWORD& error);
 void close_archive(OpenArchive& archive);

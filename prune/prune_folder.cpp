@@ -159,6 +159,24 @@ static bool decide(PruneWalk& walk, const HeldFolder& folder, FolderLabel label,
     return true;
 }
 
+// Whether the dry run's archive `archive`, open and of several names, is
+// the last of its file's names the run would remove.
+static bool is_last_name_would_remove(PruneWalk& walk, OpenArchive& archive)
+{
+    DWORD error = 0;
+    if (!ask_archive_identity(archive, error))
+        return false;
+    for (std::uint32_t at = 0; at < walk.linked_held; at++) {
+        NamesWouldRemove& file = walk.linked_would_remove[at];
+        if (is_same_file(file.identity, archive.identity))
+            return ++file.names == archive.links;
+    }
+    if (walk.linked_held == names_would_remove_room)
+        return false;
+    walk.linked_would_remove[walk.linked_held++] = {archive.identity, 1};
+    return false;
+}
+
 // One archive the rule lets go: opened and confirmed again, then removed
 // through the handle that confirmed it (or, in a dry run, only said). The
 // file removed is the one confirmed, whatever its name came to mean since.
@@ -185,7 +203,8 @@ static void remove_archive(FolderPass& pass, const WideEntry& entry, const char*
     }
     const std::uint64_t size = archive.size;
     // A name whose file keeps another frees nothing.
-    const bool last_name = archive.links <= 1;
+    const bool last_name =
+        archive.links <= 1 || (walk.options.dry_run && is_last_name_would_remove(walk, archive));
     if (walk.options.dry_run) {
         close_archive(archive);
     } else if (!remove_open_archive(archive, error)) {

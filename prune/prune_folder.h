@@ -5,11 +5,23 @@
 #define PRUNE_PRUNE_FOLDER_H
 
 #include <cstddef>
+#include <cstdint>
 
 #include "common/path_buffer.h"
 #include "prune_options.h"
 #include "prune_report.h"
 #include "retention_rule.h"
+
+// A dry run removes nothing, so that each name of a file with several
+// still finds all of them: the file's bytes count as freed at the last of
+// its names the run would remove, as a real run counts them at the removal
+// that leaves it none. The files of several names it would remove, in
+// fixed memory; past the room, such a file counts as freeing nothing.
+struct NamesWouldRemove {
+    FileIdentity identity;
+    std::uint32_t names; // of the file, the run would remove so far
+};
+constexpr std::uint32_t names_would_remove_room = 1024;
 
 // What every folder of one run shares: the options, the clock, the one
 // array of kept stamps (each folder's, in turn) and the counts.
@@ -21,6 +33,8 @@ struct PruneWalk {
     const PathBuffer* product_folder; // as the plan composed it
     NewestStamps stamps;
     PruneTally tally;
+    NamesWouldRemove linked_would_remove[names_would_remove_room];
+    std::uint32_t linked_held;
 };
 
 enum ProductFolderEnd {

@@ -82,7 +82,7 @@ void keep_stamp(NewestStamps& stamps, std::uint64_t stamp)
     keep_kept(stamps, kept);
 }
 
-static bool is_same_file(const FileIdentity& a, const FileIdentity& b)
+bool is_same_file(const FileIdentity& a, const FileIdentity& b)
 {
     return a.volume == b.volume && std::memcmp(a.id, b.id, sizeof a.id) == 0;
 }

@@ -55,6 +55,8 @@ void keep_stamp(NewestStamps& stamps, std::uint64_t stamp);
 // already under another name takes no second place: it is kept under the
 // later of its two stamps.
 void keep_archive(NewestStamps& stamps, std::uint64_t stamp, const FileIdentity& identity);
+// Whether two identities are one file's.
+bool is_same_file(const FileIdentity& a, const FileIdentity& b);
 // True when two of the kept stamps are one file's, every identity asked.
 // Sorts the heap: it is made a heap again, in stamp order.
 bool kept_share_a_file(NewestStamps& stamps);

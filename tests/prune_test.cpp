@@ -509,6 +509,16 @@ TEST(Prune, KeepsNDistinctFilesAndCountsOnlyTheBytesFreed)
          "1",
          {first, second},
          "removed 2 of 3 archives, 0 bytes freed\n"},
+        {"two names of one file, both removed",
+         {first, second + " => " + first, third, fourth},
+         "2",
+         {first, second},
+         "removed 2 of 4 archives, 27 bytes freed\n"},
+        {"three names of one file, two removed",
+         {first, second + " => " + first, third, fourth + " => " + first},
+         "1",
+         {first, second, third},
+         "removed 3 of 4 archives, 27 bytes freed\n"},
     };
     // Each file's identity from FileIdInfo, and from the file index where
     // that class is refused, as Windows 7 refuses it.
@@ -530,9 +540,14 @@ TEST(Prune, KeepsNDistinctFilesAndCountsOnlyTheBytesFreed)
                 EXPECT_EQ(ran.status, 0) << ran.out;
                 EXPECT_EQ(named_by(ran.out, dry ? "would remove: " : "removed: "), c.removed)
                     << ran.out;
-                if (!dry) {
-                    EXPECT_TRUE(ends_with(ran.out, c.totals)) << ran.out;
-                }
+                // A dry run counts the bytes the real one frees.
+                const std::string totals = c.totals;
+                const std::string dry_totals =
+                    "dry run: would remove " +
+                    totals.substr(std::strlen("removed "), totals.size() - std::strlen("removed ") -
+                                                               std::strlen(" freed\n")) +
+                    " to be freed\n";
+                EXPECT_TRUE(ends_with(ran.out, dry ? dry_totals : totals)) << ran.out;
             }
             for (const std::string& name : c.removed)
                 EXPECT_FALSE(exists(root + name)) << name;
