@@ -37,6 +37,25 @@ bool never_started(const Outcome& outcome, const Tree& before, const Tree& after
     return outcome.status == 1 && outcome.out.empty() && outcome.err.empty() && before == after;
 }
 
+// Under load, the dynamic linker under Wine's loader now and then fails an
+// assertion of its own as the process ends ("Inconsistency detected by
+// ld.so: dl-....c: N: ...: Assertion `...' failed!", which exits 127).
+// Neither program ends with 127 or writes such a line; but the program may
+// have done all it would before the end, so the attempt proves nothing, and
+// is planted and run again whole.
+bool loader_asserted(const Outcome& outcome)
+{
+    if (outcome.status != 127)
+        return false;
+    const std::size_t at = outcome.err.find("Inconsistency detected by ld.so: ");
+    if (at == std::string::npos)
+        return false;
+    const std::size_t assertion = outcome.err.find("Assertion `", at);
+    const std::size_t end = outcome.err.find('\n', at);
+    return assertion != std::string::npos && assertion < end &&
+           outcome.err.find("' failed!", assertion) < end;
+}
+
 } // namespace
 
 CheckThenRun check_then_run(const CheckThenRunSteps& steps)
@@ -59,6 +78,11 @@ CheckThenRun check_then_run(const CheckThenRunSteps& steps)
             never_started(run.tool, run.after_check, run.after)) {
             std::printf("a program ended with status 1, silent, having changed nothing: "
                         "not started; planted and run again\n");
+            continue;
+        }
+        if (loader_asserted(run.check) || loader_asserted(run.tool)) {
+            std::printf("a program ended with status 127, the dynamic linker's assertion "
+                        "failing: planted and run again\n");
             continue;
         }
         run.renamed = single_rename_of(run.before, run.after, run.stamp);

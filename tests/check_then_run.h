@@ -36,7 +36,10 @@ struct CheckThenRun {
 // An attempt over which the minute changed proves nothing (the check named
 // one archive, the tool may have taken another): it is planted and run
 // again, three attempts at most; so is one in which a program ended with
-// status 1, silent, having changed nothing (Wine could not start it).
+// status 1, silent, having changed nothing (Wine could not start it), and
+// one in which a program ended with status 127 after the dynamic linker's
+// "Inconsistency detected by ld.so: ... Assertion `...' failed!" (Wine's
+// loader failing as the process ended).
 CheckThenRun check_then_run(const CheckThenRunSteps& steps);
 
 // The user.mdb of `before` (a file, or a folder with everything in it) that
