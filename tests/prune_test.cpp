@@ -1333,7 +1333,6 @@ TEST(Prune, ASecondPruneOfTheUserWaitsForTheFirst)
                  archives_in("1002/", {"20240101_0000", "20240102_0000", "20240103_0000"}));
     const Tree before = snapshot_tree(temp.path);
     const std::uint32_t was_wait = other_prune_wait_seconds;
-    other_prune_wait_seconds = 1;
     PathBuffer alice;
     PathBuffer bob;
     copy_into_path_buffer(alice, "alice");
@@ -1341,8 +1340,12 @@ TEST(Prune, ASecondPruneOfTheUserWaitsForTheFirst)
     TurnHeld first;
     TurnHeld other_user;
     DWORD error = 0;
+    // The stand-in's turn is the account's: the other tests' prunes of
+    // alice, run beside this one, may hold it a moment, and this test waits
+    // as a prune would.
     ASSERT_EQ(take_prune_turn(alice, first, error), turn_taken) << error;
     ASSERT_EQ(take_prune_turn(bob, other_user, error), turn_taken) << error;
+    other_prune_wait_seconds = 1;
     const Outcome held =
         run_entry_captured(console_prune, "archive-user-db-prune", {"--keep", "1"});
     EXPECT_EQ(held.status, 2);
