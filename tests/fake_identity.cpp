@@ -4,6 +4,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <string>
+
+#include <unistd.h>
 
 #include "platform/posix/identity_answer.h"
 
@@ -16,6 +19,9 @@ void reset_fake_identity(const std::string& profiles_directory)
     fake_identity.user_name = "alice";
     setenv("TZ", "UTC", 1);
     tzset();
+    // A session of this test process's own, which the programs it starts
+    // share: a prune's turn is then never another test's.
+    setenv("ARCHIVE_STANDIN_SESSION", std::to_string(getpid()).c_str(), 1);
 }
 
 std::string fake_stamp()

@@ -5,7 +5,11 @@
 // "Local\" namespace, each is the account's own (its user id is part of the
 // address); unlike Windows' mutex, which only its session can reach, any
 // account of the host could bind the same address first, and the waiting
-// prune would then stop when its wait ends, removing nothing.
+// prune would then stop when its wait ends, removing nothing. Windows gives
+// each logon session a "Local\" namespace of its own; the stand-in has one
+// session per account unless ARCHIVE_STANDIN_SESSION names another, as the
+// tests do for each test process, whose runs would otherwise wait on the
+// prunes of every other test running beside them.
 #include "named_mutex.h"
 
 #include "last_error.h"
@@ -19,6 +23,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstddef>
+#include <cstdlib>
 #include <cstring>
 #include <iterator>
 
@@ -43,15 +48,19 @@ NamedMutex* mutex_of(const void* handle)
     return found == std::end(mutexes) ? nullptr : found;
 }
 
-// The name's UTF-16 units as UTF-8, after a NUL (an abstract address) and
-// the user id.
+// The name's UTF-16 units as UTF-8, after a NUL (an abstract address), the
+// user id and the session, when one is named.
 bool address_of(const WCHAR* name, sockaddr_un& address, socklen_t& length)
 {
     std::memset(&address, 0, sizeof address);
     address.sun_family = AF_UNIX;
     const std::size_t room = sizeof address.sun_path;
-    int used = std::snprintf(address.sun_path + 1, room - 1, "uid %u ", unsigned{getuid()});
-    if (used < 0)
+    const char* session = std::getenv("ARCHIVE_STANDIN_SESSION");
+    if (session == nullptr)
+        session = "";
+    const int used = std::snprintf(address.sun_path + 1, room - 1, "uid %u session %s ",
+                                   unsigned{getuid()}, session);
+    if (used < 0 || static_cast<std::size_t>(used) >= room - 1)
         return false;
     std::size_t at = 1 + static_cast<std::size_t>(used);
     std::size_t units = 0;
