@@ -271,7 +271,12 @@ ArchiveCheck open_archive(const HeldFolder& folder, const WideName& name, bool f
         close_archive(archive);
         return archive_unknown;
     }
-    if (with_identity && !identity_of_open(archive.handle, archive.identity, error)) {
+    // A file of one name is no other name's file, whatever id its file
+    // system gives (their support is each file system's own): its identity
+    // is left cleared, which is no file's.
+    std::memset(&archive.identity, 0, sizeof archive.identity);
+    if (with_identity && standard.NumberOfLinks > 1 &&
+        !identity_of_open(archive.handle, archive.identity, error)) {
         close_archive(archive);
         return archive_unknown;
     }

@@ -97,7 +97,9 @@ struct OpenArchive {
     std::uint64_t size;
     std::uint32_t links; // its names: removing one of several frees nothing
     bool read_only;
-    FileIdentity identity; // asked only when `with_identity`
+    // Asked only when `with_identity`, of a file of several names; else
+    // cleared.
+    FileIdentity identity;
 };
 
 // Opens `name` relative to `folder` by its exact name, a link as itself,

@@ -82,9 +82,15 @@ void keep_stamp(NewestStamps& stamps, std::uint64_t stamp)
     keep_kept(stamps, kept);
 }
 
+static bool is_cleared(const FileIdentity& identity)
+{
+    static const FileIdentity cleared = {};
+    return std::memcmp(&identity, &cleared, sizeof identity) == 0;
+}
+
 bool is_same_file(const FileIdentity& a, const FileIdentity& b)
 {
-    return a.volume == b.volume && std::memcmp(a.id, b.id, sizeof a.id) == 0;
+    return !is_cleared(a) && a.volume == b.volume && std::memcmp(a.id, b.id, sizeof a.id) == 0;
 }
 
 void keep_archive(NewestStamps& stamps, std::uint64_t stamp, const FileIdentity& identity)

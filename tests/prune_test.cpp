@@ -555,6 +555,37 @@ TEST(Prune, KeepsNDistinctFilesAndCountsOnlyTheBytesFreed)
         }
 }
 
+// A file system without file ids (Windows leaves their support to each)
+// may answer one id for every file: a file of one name is then still no
+// other name's, and every archive takes its own place. Taken at their ids,
+// four archives were one file, and --keep 3 removed none, status 0.
+TEST(Prune, FilesOfOneNameAreNeverOneFileWhateverTheirIds)
+{
+    const std::vector<std::string> archives =
+        archives_in("1002/", {"20240101_0000", "20240102_0000", "20240103_0000", "20240104_0000"});
+    for (const bool windows_7 : {false, true})
+        for (const bool dry : {true, false}) {
+            SCOPED_TRACE(windows_7 ? "FileIdInfo refused" : "FileIdInfo");
+            SCOPED_TRACE(dry ? "dry" : "real");
+            refuse_file_id_info(windows_7);
+            answer_no_file_ids(true);
+            TempFolder temp;
+            reset_fake_identity(temp.path);
+            plant_layout(temp.path + "/" + product + "/", archives);
+            std::vector<const char*> arguments = {"--keep", "3"};
+            if (dry)
+                arguments.push_back("--dry-run");
+            const Outcome ran =
+                run_entry_captured(console_prune, "archive-user-db-prune", arguments);
+            answer_no_file_ids(false);
+            refuse_file_id_info(false);
+            EXPECT_EQ(ran.status, 0) << ran.out;
+            EXPECT_EQ(named_by(ran.out, dry ? "would remove: " : "removed: "),
+                      std::set<std::string>{archives[0]})
+                << ran.out;
+        }
+}
+
 // A folder whose archives cannot be asked their own paths (the host's room
 // for one is 1,023 characters, as Wine answers none past 267): the product
 // folder a link to a folder whose path leaves room for the data folder's

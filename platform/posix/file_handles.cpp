@@ -242,6 +242,8 @@ HANDLE open_relative(HANDLE folder, const WCHAR* name, std::size_t length, DWORD
 
 namespace {
 
+bool file_ids_none = false;
+
 // The open entry's own status: asked of its descriptor, or as of the
 // opening for a file in a held folder, which has none.
 bool refresh_status(OpenEntry& entry)
@@ -285,7 +287,7 @@ bool write_identity(OpenEntry& entry, FILE_ID_INFO* information, DWORD size)
         return false;
     information->VolumeSerialNumber = static_cast<std::uint64_t>(entry.status.st_dev);
     std::memset(information->FileId.Identifier, 0, sizeof information->FileId.Identifier);
-    const auto inode = static_cast<std::uint64_t>(entry.status.st_ino);
+    const auto inode = file_ids_none ? 0u : static_cast<std::uint64_t>(entry.status.st_ino);
     std::memcpy(information->FileId.Identifier, &inode, sizeof inode);
     return true;
 }
@@ -421,6 +423,11 @@ void refuse_file_id_info(bool refuse)
     file_id_info_refused = refuse;
 }
 
+void answer_no_file_ids(bool none)
+{
+    file_ids_none = none;
+}
+
 BOOL GetFileInformationByHandleEx(HANDLE file, FILE_INFO_BY_HANDLE_CLASS information_class,
                                   void* information, DWORD size)
 {
@@ -461,7 +468,7 @@ BOOL GetFileInformationByHandle(HANDLE file, BY_HANDLE_FILE_INFORMATION* informa
     }
     if (!refresh_status(*entry))
         return FALSE;
-    const auto inode = static_cast<std::uint64_t>(entry->status.st_ino);
+    const auto inode = file_ids_none ? 0u : static_cast<std::uint64_t>(entry->status.st_ino);
     information->dwVolumeSerialNumber = static_cast<DWORD>(entry->status.st_dev);
     information->nNumberOfLinks = static_cast<DWORD>(entry->status.st_nlink);
     information->nFileIndexHigh = static_cast<DWORD>(inode >> 32);

@@ -12,4 +12,9 @@ bool close_open_entry(HANDLE handle);
 // on GetFileInformationByHandle's file index: for the tests of that path.
 void refuse_file_id_info(bool refuse);
 
+// Whether FileIdInfo and the file index answer 0 for every file, as a file
+// system without file ids may (Windows leaves their support to each file
+// system): for the tests that two files are never taken for one.
+void answer_no_file_ids(bool none);
+
 #endif
