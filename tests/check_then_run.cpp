@@ -37,6 +37,8 @@ bool never_started(const Outcome& outcome, const Tree& before, const Tree& after
     return outcome.status == 1 && outcome.out.empty() && outcome.err.empty() && before == after;
 }
 
+} // namespace
+
 // Under load, the dynamic linker under Wine's loader now and then fails an
 // assertion of its own as the process ends ("Inconsistency detected by
 // ld.so: dl-....c: N: ...: Assertion `...' failed!", which exits 127).
@@ -55,8 +57,6 @@ bool loader_asserted(const Outcome& outcome)
     return assertion != std::string::npos && assertion < end &&
            outcome.err.find("' failed!", assertion) < end;
 }
-
-} // namespace
 
 CheckThenRun check_then_run(const CheckThenRunSteps& steps)
 {

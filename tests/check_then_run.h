@@ -42,6 +42,11 @@ struct CheckThenRun {
 // loader failing as the process ended).
 CheckThenRun check_then_run(const CheckThenRunSteps& steps);
 
+// Whether `outcome` is that of a program the dynamic linker under Wine's
+// loader failed as it ended: status 127 after its own assertion
+// ("Inconsistency detected by ld.so: ...: Assertion `...' failed!").
+bool loader_asserted(const Outcome& outcome);
+
 // The user.mdb of `before` (a file, or a folder with everything in it) that
 // `after` holds under its archive name for `stamp` in the same folder, bytes
 // intact, with nothing else changed and nothing replaced; "" when the trees

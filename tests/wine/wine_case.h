@@ -4,6 +4,7 @@
 #ifndef TESTS_WINE_WINE_CASE_H
 #define TESTS_WINE_WINE_CASE_H
 
+#include <cstdio>
 #include <set>
 #include <string>
 #include <vector>
@@ -13,6 +14,26 @@
 #include "wine_prefix.h"
 
 inline const std::string product = "/Application Data/Orvel/Tessaquorin";
+
+// The check as `user`, run again where Wine's loader failed it, three times
+// at most: not started (status 1, silent, where the check always writes its
+// report) or failed as it ended (loader_asserted, status 127, the report
+// perhaps written whole). The check changes nothing, so a second run is
+// the first one's equal.
+inline Outcome run_check_under_wine(const std::vector<std::string>& arguments,
+                                    const std::string& user)
+{
+    std::vector<std::string> command = {check_tool};
+    command.insert(command.end(), arguments.begin(), arguments.end());
+    Outcome run = run_under_wine(command, user);
+    for (int attempt = 1; attempt < 3 && (was_not_started(run) || loader_asserted(run));
+         attempt++) {
+        std::printf("the check ended with status %d, failed by Wine's loader: run again\n",
+                    run.status);
+        run = run_under_wine(command, user);
+    }
+    return run;
+}
 
 // A user of its own per case keeps one case's files out of another's way.
 inline std::string in_product(const std::string& user, const std::string& rest)

@@ -87,10 +87,10 @@ TEST_F(WineCheckPaths, SaysElsewhereForEveryLookAlikeOfTheApplicationData)
         CodePageLocale in_locale(locale_folder->path, c.locale);
         Outcome text, json;
         ASSERT_TRUE(in_one_minute([&](const std::string&) {
-            text = run_under_wine({check_tool}, user);
-            json = run_under_wine({check_tool, "--json"}, user);
+            text = run_check_under_wine({}, user);
+            json = run_check_under_wine({"--json"}, user);
         })) << "every attempt straddled a minute";
-        EXPECT_EQ(text.status, 0) << text.out;
+        EXPECT_EQ(text.status, 0) << text.out << text.err;
         const std::string line = "\r\napplication data elsewhere: Windows keeps this account's "
                                  "roaming application data in " +
                                  c.shown + "; a run looks in C:\\users\\root\\Application Data\r\n";

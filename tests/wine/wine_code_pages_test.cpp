@@ -124,8 +124,8 @@ TEST_F(WineCodePages, JsonNamesAreTheCodePagesCharacters)
                {in_product(c.user, c.name + "/user_20240102_0000.mdb"), file, "newer"}});
         Outcome text, json;
         ASSERT_TRUE(in_one_minute([&](const std::string&) {
-            text = run_under_wine({check_tool}, c.user);
-            json = run_under_wine({check_tool, "--json"}, c.user);
+            text = run_check_under_wine({}, c.user);
+            json = run_check_under_wine({"--json"}, c.user);
         })) << "every attempt straddled a minute";
         EXPECT_EQ(json.status, c.status) << json.out;
         EXPECT_NE(json.out.find("\"data_subfolder\":\"" + c.escaped + "\""), std::string::npos)
