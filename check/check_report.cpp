@@ -173,8 +173,7 @@ constexpr std::size_t elsewhere_room = 400;
 static void report_elsewhere(const ProfileLocation& location)
 {
     char shown[elsewhere_room];
-    if (!to_ansi_marked(location.windows_gives.text, shown, sizeof shown - 3))
-        std::strcat(shown, "...");
+    to_ansi_marked_or_cut(location.windows_gives.text, shown, sizeof shown);
     write_words(standard_output, row_of(location.outcome).words,
                 {shown, location.run_looks_in.text});
 }

@@ -91,3 +91,10 @@ bool to_ansi_marked(const WCHAR* wide, char* narrow, std::size_t room)
     narrow[length] = '\0';
     return true;
 }
+
+void to_ansi_marked_or_cut(const WCHAR* wide, char* narrow, std::size_t room)
+{
+    static const char cut_mark[] = "...";
+    if (!to_ansi_marked(wide, narrow, room - (sizeof cut_mark - 1)))
+        std::strcat(narrow, cut_mark);
+}

@@ -37,4 +37,9 @@ void write_unit_escape(unsigned unit, char (&escape)[unit_escape_length]);
 // did not fit.
 bool to_ansi_marked(const WCHAR* wide, char* narrow, std::size_t room);
 
+// The same for a piece of a report's line, whose room is fixed: where the
+// marked text would not fit in `room` bytes (at least 4), as many whole
+// characters as leave room for "..." and a NUL, then "...".
+void to_ansi_marked_or_cut(const WCHAR* wide, char* narrow, std::size_t room);
+
 #endif

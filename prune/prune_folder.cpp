@@ -250,16 +250,12 @@ static void remove_decided(FolderPass& pass, const WideEntry& entry)
 static HeldListing product_listing;
 static HeldListing data_listing;
 
-// A data folder's name as a report shows it when it has no exact ANSI
-// form: the code page's default character in place of each it lacks.
-static void shown_name_of(const WideName& name, PathBuffer& shown)
-{
-    clear_path_buffer(shown);
-    const int room = static_cast<int>(sizeof shown.text - 1);
-    if (GetACP() == CP_UTF8 || WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, name.text, -1,
-                                                   shown.text, room, nullptr, nullptr) <= 0)
-        copy_into_path_buffer(shown, "?");
-}
+// Room for a data folder's name as a report shows it when it has no exact
+// ANSI form, well within the line's room (line_piece_room): each character
+// the code page lacks marked as its UTF-16 units' escapes, six bytes a unit,
+// as the check marks one, and the name cut, with "..." said, where it would
+// not fit.
+constexpr std::size_t shown_name_room = 400;
 
 // Whether a run could name the archives of the data folder `name`: their
 // paths composed as a run composes them, every archive name of one length.
@@ -280,9 +276,9 @@ static void prune_data_folder(PruneWalk& walk, const HeldFolder& product, const 
     if (convert_exactly(CP_ACP, entry.name.text, -1, ansi, static_cast<int>(sizeof ansi)) <= 0) {
         // The tool, which names folders in the ANSI code page, never acts
         // there: the folder is no data folder of its.
-        PathBuffer shown;
-        shown_name_of(entry.name, shown);
-        report_folder_passed_over(shown.text, folder_no_ansi_form);
+        char shown[shown_name_room];
+        to_ansi_marked_or_cut(entry.name.text, shown, sizeof shown);
+        report_folder_passed_over(shown, folder_no_ansi_form);
         return;
     }
     // A link or junction may lead anywhere.

@@ -567,17 +567,24 @@ TEST_F(WinePruneIn932, ALookAlikeFolderIsAFolderOfItsOwnPrunedOnce)
     CodePageLocale in_932(locale_folder->path, "ja_JP.UTF-8");
     const std::string fullwidth_1007 = "\xef\xbc\x91\xef\xbc\x90\xef\xbc\x90\xef\xbc\x97";
     const std::string shift_jis_1007 = "\x82\x50\x82\x4f\x82\x4f\x82\x56";
-    const std::vector<std::string> files = {
-        "1007/user_20240101_0000.mdb", "1007/user_20230101_0000.mdb",
-        // "user_２０２６0101_0000.mdb"
-        "1007/user_\xef\xbc\x92\xef\xbc\x90\xef\xbc\x92\xef\xbc\x96"
-        "0101_0000.mdb",
-        fullwidth_1007 + "/user_20240101_0000.mdb", fullwidth_1007 + "/user_20230101_0000.mdb",
-        // "가1", which Shift JIS lacks
-        "\xea\xb0\x80"
-        "1/user_20240101_0000.mdb",
-        "\xea\xb0\x80"
-        "1/user_20230101_0000.mdb"};
+    std::vector<std::string> files = {"1007/user_20240101_0000.mdb", "1007/user_20230101_0000.mdb",
+                                      // "user_２０２６0101_0000.mdb"
+                                      "1007/user_\xef\xbc\x92\xef\xbc\x90\xef\xbc\x92\xef\xbc\x96"
+                                      "0101_0000.mdb",
+                                      fullwidth_1007 + "/user_20240101_0000.mdb",
+                                      fullwidth_1007 + "/user_20230101_0000.mdb",
+                                      // "가1", which Shift JIS lacks
+                                      "\xea\xb0\x80"
+                                      "1/user_20240101_0000.mdb",
+                                      "\xea\xb0\x80"
+                                      "1/user_20230101_0000.mdb"};
+    // 85 of "가", as long a name as Linux holds: its marks would not fit
+    // the line's piece.
+    std::string longest;
+    for (int i = 0; i < 85; i++)
+        longest += "\xea\xb0\x80";
+    files.push_back(longest + "/user_20240101_0000.mdb");
+    files.push_back(longest + "/user_20230101_0000.mdb");
     const std::string home = plant("prune932", files);
     const Tree before = snapshot_tree(home);
     Outcome listed = prune_as("prune932", prune_tool, {"--keep", "1", "--dry-run"});
@@ -587,7 +594,15 @@ TEST_F(WinePruneIn932, ALookAlikeFolderIsAFolderOfItsOwnPrunedOnce)
                                      shift_jis_1007 + "/user_20230101_0000.mdb"}))
         << listed.out;
     EXPECT_EQ(lines_led_by(listed.out, "would remove: "), 2u) << listed.out;
-    EXPECT_NE(listed.out.find("(its name has no exact form in the ANSI code page"),
+    // Each character Shift JIS lacks shown as its escape, never as "?"; as
+    // many whole ones as fit the line's piece, then "...".
+    const std::string no_ansi_form = " (its name has no exact form in the ANSI code page";
+    EXPECT_NE(listed.out.find("folder passed over: \\uac001" + no_ansi_form), std::string::npos)
+        << listed.out;
+    std::string longest_shown;
+    while (longest_shown.size() + 6 + 3 + 1 <= 400)
+        longest_shown += "\\uac00";
+    EXPECT_NE(listed.out.find("folder passed over: " + longest_shown + "..." + no_ansi_form),
               std::string::npos)
         << listed.out;
     EXPECT_NE(listed.out.find("would remove 2 of 4 archives"), std::string::npos) << listed.out;
