@@ -82,15 +82,17 @@ void keep_stamp(NewestStamps& stamps, std::uint64_t stamp)
     keep_kept(stamps, kept);
 }
 
-static bool is_cleared(const FileIdentity& identity)
+// An id of 0 is none: a file system without file ids answers 0 for every
+// file ([MS-FSCC] 2.4.22), and a cleared identity holds 0 too.
+static bool is_no_id(const FileIdentity& identity)
 {
-    static const FileIdentity cleared = {};
-    return std::memcmp(&identity, &cleared, sizeof identity) == 0;
+    static const unsigned char none[sizeof identity.id] = {};
+    return std::memcmp(identity.id, none, sizeof none) == 0;
 }
 
 bool is_same_file(const FileIdentity& a, const FileIdentity& b)
 {
-    return !is_cleared(a) && a.volume == b.volume && std::memcmp(a.id, b.id, sizeof a.id) == 0;
+    return !is_no_id(a) && a.volume == b.volume && std::memcmp(a.id, b.id, sizeof a.id) == 0;
 }
 
 void keep_archive(NewestStamps& stamps, std::uint64_t stamp, const FileIdentity& identity)

@@ -16,8 +16,9 @@ constexpr std::uint32_t max_age_limit = 36500; // days, about a hundred years
 
 // A file's identity, as its open handle gives it: its volume's serial
 // number and its id on that volume. Two names of one file (a hard link)
-// have one identity. Cleared (every byte 0), it is no file's: that of a
-// file of one name, which is asked no id, or of one not yet asked.
+// have one identity. With an id of 0 it is no file's: a file system
+// without ids answers 0, and a file of one name, which is asked no id, or
+// one not yet asked, has its identity cleared.
 struct FileIdentity {
     std::uint64_t volume;
     unsigned char id[16];
@@ -56,7 +57,7 @@ void keep_stamp(NewestStamps& stamps, std::uint64_t stamp);
 // already under another name takes no second place: it is kept under the
 // later of its two stamps.
 void keep_archive(NewestStamps& stamps, std::uint64_t stamp, const FileIdentity& identity);
-// Whether two identities are one file's; a cleared one is never.
+// Whether two identities are one file's; one with an id of 0 is never.
 bool is_same_file(const FileIdentity& a, const FileIdentity& b);
 // True when two of the kept stamps are one file's, every identity asked.
 // Sorts the heap: it is made a heap again, in stamp order.

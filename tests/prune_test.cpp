@@ -572,6 +572,12 @@ TEST(Prune, FilesOfOneNameAreNeverOneFileWhateverTheirIds)
             TempFolder temp;
             reset_fake_identity(temp.path);
             plant_layout(temp.path + "/" + product + "/", archives);
+            // And two files of two names each: told apart by nothing, each
+            // name takes a place of its own, and nothing goes beyond them.
+            plant_layout(temp.path + "/" + product + "/",
+                         {"1003/user_20240101_0000.mdb", "1003/user_20240102_0000.mdb",
+                          "1003/user_20240103_0000.mdb => 1003/user_20240101_0000.mdb",
+                          "1003/user_20240104_0000.mdb => 1003/user_20240102_0000.mdb"});
             std::vector<const char*> arguments = {"--keep", "3"};
             if (dry)
                 arguments.push_back("--dry-run");
@@ -581,7 +587,7 @@ TEST(Prune, FilesOfOneNameAreNeverOneFileWhateverTheirIds)
             refuse_file_id_info(false);
             EXPECT_EQ(ran.status, 0) << ran.out;
             EXPECT_EQ(named_by(ran.out, dry ? "would remove: " : "removed: "),
-                      std::set<std::string>{archives[0]})
+                      (std::set<std::string>{archives[0], "1003/user_20240101_0000.mdb"}))
                 << ran.out;
         }
 }
