@@ -774,6 +774,20 @@ TEST_F(WineMsi, PerUserPackageInstallsForItsUserAloneAndNeverBesideThePerMachine
         const long source = std::strtol(summary.c_str() + at + 9, nullptr, 10);
         EXPECT_EQ((source & 8) != 0, package == per_user_msi) << package << ": source " << source;
     }
+    // Each package in its own context only: ALLUSERS given to the other
+    // scope's value would register it where the next build's upgrade never
+    // looks (Wine installed the per-machine one for the user with
+    // ALLUSERS="", and the per-user one for all users with ALLUSERS=1).
+    const std::string before = registry_state();
+    for (const std::vector<std::string>& other_context :
+         {std::vector<std::string>{per_user_msi, "ALLUSERS=1"},
+          std::vector<std::string>{per_user_msi, "ALLUSERS=2"},
+          std::vector<std::string>{msi, "ALLUSERS=\"\""}}) {
+        Outcome refused = msiexec({"/i", z_drive_path_of(other_context[0]), other_context[1]});
+        EXPECT_EQ(refused.status, 1603 % 256) << other_context[0] << " " << other_context[1];
+        EXPECT_EQ(registry_state(), before) << other_context[0] << " " << other_context[1];
+        EXPECT_TRUE(product_entries().empty()) << other_context[0] << " " << other_context[1];
+    }
     TempFolder temp;
     const std::string from_zip = unpacked_zip(temp.path);
 
