@@ -59,10 +59,33 @@ else()
     endif()
     set(archive_patch_from "the commits reachable from HEAD")
     # A new commit or checkout configures again, so that the build never
-    # carries the version of a commit it is not.
-    foreach(archive_moved "${archive_git_dir}/HEAD" "${archive_git_dir}/logs/HEAD")
-        if(EXISTS "${archive_moved}")
-            set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${archive_moved}")
+    # carries the version of a commit it is not: HEAD changes at a checkout,
+    # and a commit changes the branch's ref, loose or packed. HEAD's reflog
+    # alone is not enough: a clone with core.logAllRefUpdates=false has none.
+    set(archive_moved "${archive_git_dir}/HEAD" "${archive_git_dir}/logs/HEAD")
+    execute_process(COMMAND ${archive_git} symbolic-ref -q HEAD
+                    OUTPUT_VARIABLE archive_branch OUTPUT_STRIP_TRAILING_WHITESPACE
+                    RESULT_VARIABLE archive_git_status ERROR_QUIET)
+    if(archive_git_status EQUAL 0)
+        execute_process(COMMAND ${archive_git} rev-parse --git-path "${archive_branch}"
+                                --git-path packed-refs
+                        OUTPUT_VARIABLE archive_ref_files OUTPUT_STRIP_TRAILING_WHITESPACE
+                        RESULT_VARIABLE archive_git_status ERROR_QUIET)
+        if(archive_git_status EQUAL 0)
+            string(REPLACE "\n" ";" archive_ref_files "${archive_ref_files}")
+            foreach(archive_ref_file IN LISTS archive_ref_files)
+                get_filename_component(archive_ref_file "${archive_ref_file}" ABSOLUTE
+                                       BASE_DIR "${CMAKE_CURRENT_SOURCE_DIR}")
+                # A ref held only packed is written loose by the next commit,
+                # into its folder.
+                get_filename_component(archive_ref_folder "${archive_ref_file}" DIRECTORY)
+                list(APPEND archive_moved "${archive_ref_file}" "${archive_ref_folder}")
+            endforeach()
+        endif()
+    endif()
+    foreach(archive_moved_file IN LISTS archive_moved)
+        if(EXISTS "${archive_moved_file}")
+            set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${archive_moved_file}")
         endif()
     endforeach()
 endif()

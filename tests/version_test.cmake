@@ -81,6 +81,38 @@ if(NOT status EQUAL 0 OR NOT version STREQUAL "1.0.4")
     message(FATAL_ERROR "the build after a new commit carries version ${version}, not 1.0.4")
 endif()
 
+# A clone that keeps no reflog (core.logAllRefUpdates=false): a commit moves
+# only the branch's ref, loose or, after git pack-refs, packed and then
+# written loose again; each build after one carries the next version.
+function(build_carries folder expected)
+    execute_process(COMMAND "${CMAKE_COMMAND}" --build "${folder}-build"
+                    RESULT_VARIABLE status OUTPUT_QUIET)
+    file(READ "${folder}-build/version.txt" version)
+    if(NOT status EQUAL 0 OR NOT version STREQUAL expected)
+        message(FATAL_ERROR "${folder}: the build after a new commit carries version ${version}, "
+                            "not ${expected}")
+    endif()
+endfunction()
+set(unlogged "${WORK_DIR}/unlogged")
+file(MAKE_DIRECTORY "${unlogged}")
+file(WRITE "${unlogged}/CMakeLists.txt" "${project_text}")
+git("${unlogged}" init -q)
+git("${unlogged}" config core.logAllRefUpdates false)
+git("${unlogged}" add -A)
+git("${unlogged}" commit -q -m "commit 1")
+configure("${unlogged}" 1.0.1)
+foreach(number 2 3)
+    if(number EQUAL 3)
+        git("${unlogged}" pack-refs --all)
+        file(REMOVE_RECURSE "${unlogged}-build")
+        configure("${unlogged}" 1.0.2)
+    endif()
+    file(WRITE "${unlogged}/commit.txt" "${number}\n")
+    git("${unlogged}" add -A)
+    git("${unlogged}" commit -q -m "commit ${number}")
+    build_carries("${unlogged}" 1.0.${number})
+endforeach()
+
 # A shallow clone: refused, told how, until the history is there.
 execute_process(COMMAND git clone -q --depth 1 "file://${WORK_DIR}/repository"
                         "${WORK_DIR}/shallow" RESULT_VARIABLE status)
