@@ -286,6 +286,9 @@ TEST(Words, TheLanguageIsTheFirstPreferredOneTheProgramCarries)
         {"ja", nullptr, "de_DE.UTF-8", nullptr, {0x0411}},
         {nullptr, nullptr, nullptr, "zh_SG.UTF-8", {0x1004, 0x0804}},
         {nullptr, nullptr, nullptr, "zh_HK.UTF-8", {0x0C04, 0x0404}},
+        {nullptr, nullptr, nullptr, "zh_TW.UTF-8", {0x0404}},
+        {nullptr, nullptr, nullptr, "zh.UTF-8", {0x0804}}, // Simplified, as Wine reads it
+        {"zh:ja", nullptr, nullptr, "ko_KR.UTF-8", {0x0804, 0x0411}},
     };
     const std::vector<WORD> carried = languages_with_tables();
     for (const PreferenceCase& c : cases) {

@@ -61,6 +61,11 @@ static WORD language_of(const char* locale, std::size_t length)
     if ((language_length == 1 && locale[0] == 'C') ||
         (language_length == 5 && std::strncmp(locale, "POSIX", 5) == 0))
         return MAKELANGID(0x09, SUBLANG_DEFAULT);
+    // Chinese without a country is Simplified, China's, to Wine 8.0 (a
+    // locale "zh.UTF-8" gets the zh-CN table), where SUBLANG_DEFAULT would be
+    // Taiwan's.
+    if (country_length == 2 && std::strncmp(locale, "zh", 2) == 0)
+        return 0x0804;
     for (const LocaleLanguage& language : known_languages) {
         if (language_length == 2 && std::strncmp(locale, language.code, 2) == 0)
             return MAKELANGID(language.primary, SUBLANG_DEFAULT);
