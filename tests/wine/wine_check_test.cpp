@@ -83,7 +83,7 @@ TEST_F(WineEndToEnd, AConsoleIsShownEscapesWhereAFileGetsTheBytes)
         plant({{c.planted, file, "db"}});
         const std::string command = "'" + wine + "' '" + check_tool + "'";
         Outcome on_console = spawn({"script", "-qec", command, "/dev/null"}, c.user);
-        Outcome redirected = run_under_wine({check_tool}, c.user);
+        Outcome redirected = run_check_under_wine({}, c.user);
         EXPECT_EQ(on_console.status, 0) << on_console.out;
         EXPECT_EQ(redirected.status, 0) << redirected.out;
         EXPECT_NE(on_console.out.find(c.line_on_console), std::string::npos) << on_console.out;
@@ -120,7 +120,7 @@ TEST_F(WineEndToEnd, TheArchivesLineCountsWhatEarlierRunsLeft)
     const std::string folder = users + "/" + in_product(user, "1002/");
     ASSERT_EQ(truncate((folder + "user_20240101_0101.mdb").c_str(), 5LL << 30), 0);
     ASSERT_EQ(truncate((folder + "user_20261218_0905.mdb").c_str(), 200LL << 20), 0);
-    Outcome checked = run_under_wine({check_tool}, user);
+    Outcome checked = run_check_under_wine({}, user);
     EXPECT_EQ(checked.status, 0) << checked.out;
     EXPECT_NE(checked.out.find("\r\narchives: 2 in 1002, newest user_20261218_0905.mdb "
                                "(2026-12-18 09:05), 5 GiB in all\r\n"),
@@ -129,7 +129,7 @@ TEST_F(WineEndToEnd, TheArchivesLineCountsWhatEarlierRunsLeft)
 
     remove_planted();
     plant({{in_product(user, "1002/user.mdb"), file, "db"}});
-    checked = run_under_wine({check_tool}, user);
+    checked = run_check_under_wine({}, user);
     EXPECT_NE(checked.out.find("\r\narchives: none in 1002\r\n"), std::string::npos) << checked.out;
 }
 

@@ -175,10 +175,10 @@ TEST_F(WineEndToEnd, ASecondRunInTheSameMinuteIsRefused)
         remove_planted();
         plant({{db, file, "first"}});
         const std::string started = stamp_now();
-        ASSERT_EQ(run_under_wine({tool}, "twice").status, 0);
+        ASSERT_EQ(run_started_under_wine({tool}, "twice").status, 0);
         write_file(users + "/" + db, "second");
         Tree before = snapshot(users, {"twice/Application Data"});
-        Outcome again = run_under_wine({tool}, "twice");
+        Outcome again = run_started_under_wine({tool}, "twice");
         if (stamp_now() != started)
             continue; // straddled a minute: the second run may rightly archive
         EXPECT_EQ(again.status, 0);
@@ -203,7 +203,7 @@ TEST_F(WineEndToEnd, TheCheckShowsNamesAsCharactersOnAConsole)
     EXPECT_EQ(on_console.status, 0) << on_console.out;
     EXPECT_NE(on_console.out.find("data subfolder: \xc3\xa9t\xc3\xa9"), std::string::npos)
         << on_console.out;
-    Outcome redirected = run_under_wine({check_tool}, "tty");
+    Outcome redirected = run_check_under_wine({}, "tty");
     EXPECT_NE(redirected.out.find("data subfolder: \xe9t\xe9\r\n"), std::string::npos)
         << redirected.out;
 }

@@ -46,9 +46,10 @@ inline Outcome run_under_wine(std::vector<std::string> command, const std::strin
 // Under load, Wine now and then ends a program it could not start with
 // status 1, having run none of it: with no output, or with its own word
 // that the start failed ("ShellExecuteEx failed: Internal error."). For a
-// program that never ends so itself (the prune, whose statuses are 0 and 2
-// to 5; msiexec, whose are Windows Installer's; reg, which says why it
-// failed), such a run is tried again, a moment later.
+// program that never ends so itself (the tool, which always ends 0; the
+// prune, whose statuses are 0 and 2 to 5; msiexec, whose are Windows
+// Installer's; reg, which says why it failed), such a run is tried again,
+// a moment later.
 inline bool was_not_started(const Outcome& run)
 {
     const std::string said = run.out + run.err;

@@ -336,7 +336,7 @@ TEST_F(WinePrune, AProductFolderThatIsALinkIsPrunedWhereTheToolWorks)
               std::set<std::string>{"1002/user_20230101_0000.mdb"});
     EXPECT_FALSE(exists(orvel + "/Elsewhere/1002/user_20230101_0000.mdb"));
     EXPECT_TRUE(exists(orvel + "/Elsewhere/1002/user_20240101_0000.mdb"));
-    Outcome archived = run_under_wine({tool}, "prunelinked");
+    Outcome archived = run_started_under_wine({tool}, "prunelinked");
     EXPECT_EQ(archived.status, 0) << archived.out << archived.err;
     EXPECT_FALSE(exists(orvel + "/Elsewhere/1002/user.mdb"));
     EXPECT_TRUE(exists(orvel + "/Tessaquorin"));
@@ -675,7 +675,7 @@ TEST_F(WinePruneInUtf8, EveryLineHoldsTheLongestNames)
     }
     // The check stops at the name that sorts last, too long to address, and
     // shows its first whole characters within 127 bytes.
-    Outcome checked = run_started_under_wine({check_tool}, "pruneutf8");
+    Outcome checked = run_check_under_wine({}, "pruneutf8");
     EXPECT_EQ(checked.status, 2) << checked.out << checked.err;
     EXPECT_EQ(checked.err, "");
     EXPECT_NE(checked.out.find("data subfolder: " + longest.substr(0, 42 * 3) +
@@ -870,7 +870,7 @@ TEST_F(WinePrune, LookAlikeArgumentsAreRefusedAsTheyAreGiven)
         EXPECT_EQ(quiet.out + quiet.err, "");
     }
     EXPECT_EQ(snapshot_tree(home), before);
-    Outcome checked = run_started_under_wine({check_tool, "--\xef\xbd\x8aSON"}, "prunelookalike");
+    Outcome checked = run_check_under_wine({"--\xef\xbd\x8aSON"}, "prunelookalike");
     EXPECT_EQ(checked.status, 3);
     EXPECT_EQ(checked.err.substr(0, checked.err.find('\r')),
               "archive-user-db-check: unknown argument: \"--\\uff4aSON\"");

@@ -158,13 +158,13 @@ const std::string case_user = "root";
 
 class WineWords : public WineInLocales {
   protected:
-    // Runs `program` redirected, again where the minute turned meanwhile.
-    Outcome run_in_minute(const std::vector<std::string>& command, std::string& stamp)
+    // Runs the check redirected, again where the minute turned meanwhile.
+    Outcome check_in_minute(const std::vector<std::string>& arguments, std::string& stamp)
     {
         Outcome run;
         EXPECT_TRUE(in_one_minute([&](const std::string& started) {
             stamp = started;
-            run = run_under_wine(command, case_user);
+            run = run_check_under_wine(arguments, case_user);
         })) << "every attempt straddled a minute";
         return run;
     }
@@ -212,11 +212,11 @@ TEST_F(WineWords, TheReportsAreInTheUsersLanguageWhereTheCodePageCarriesIt)
         const Reports& expected = reports[row.written];
         plant_layout(row);
         std::string stamp;
-        Outcome checked = run_in_minute({check_tool}, stamp);
+        Outcome checked = check_in_minute({}, stamp);
         EXPECT_EQ(checked.status, 0);
         EXPECT_EQ(checked.out, bytes_of(expected.check, case_user, row.name, stamp, row.code_page));
         EXPECT_EQ(checked.err, "");
-        Outcome in_english = run_in_minute({check_tool, "--english"}, stamp);
+        Outcome in_english = check_in_minute({"--english"}, stamp);
         EXPECT_EQ(in_english.status, 0);
         EXPECT_EQ(in_english.out,
                   bytes_of(reports[english].check, case_user, row.name, stamp, row.code_page));
@@ -236,13 +236,13 @@ TEST_F(WineWords, TheReportsAreInTheUsersLanguageWhereTheCodePageCarriesIt)
         ASSERT_TRUE(in_one_minute([&](const std::string& started) {
             plant_layout(row); // as the check saw it, where a first attempt archived already
             stamp = started;
-            ran = run_under_wine({tool}, case_user);
+            ran = run_started_under_wine({tool}, case_user);
         })) << "every attempt straddled a minute";
         EXPECT_EQ(ran.status, 0);
         EXPECT_TRUE(
             exists(users + "/" + in_product(case_user, row.name + "/user_" + stamp + ".mdb")))
             << "the run did not archive the database";
-        checked = run_under_wine({check_tool}, case_user);
+        checked = run_check_under_wine({}, case_user);
         EXPECT_EQ(checked.status, 1);
         const std::string verdict =
             bytes_of({expected.nothing_verdict}, case_user, row.name, "", row.code_page);
@@ -314,8 +314,8 @@ TEST_F(WineWords, RedirectedOutputIsInTheConsolesCodePageWhereThereIsOne)
     ASSERT_TRUE(in_one_minute([&](const std::string& started) {
         stamp = started;
         on_console = spawn({"script", "-qec", command, "/dev/null"}, case_user);
-        without_console = run_under_wine({check_tool}, case_user);
-        json_without = run_under_wine({check_tool, "--json"}, case_user);
+        without_console = run_check_under_wine({}, case_user);
+        json_without = run_check_under_wine({"--json"}, case_user);
     })) << "every attempt straddled a minute";
     EXPECT_EQ(on_console.status, 0) << on_console.out;
     EXPECT_EQ(read_file(report),
