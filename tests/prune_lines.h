@@ -6,6 +6,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <vector>
 
 // The paths below the product folder that the lines beginning with `head`
 // name: "removed: user_X.mdb in folder 1002 (5 bytes)" is "1002/user_X.mdb",
@@ -32,6 +33,31 @@ inline std::set<std::string> named_by(const std::string& out, const std::string&
         named.insert(rest.substr(from, rest.rfind(" (") - from) + "/" + name);
     }
     return named;
+}
+
+// The numbers of a run's last line, its totals: "removed 2 of 4 archives,
+// 27 bytes freed; failures: 1" and a dry run's "dry run: would remove 2 of
+// 4 archives, 27 bytes to be freed; failures: 1" are 2, 4, 27 and 1 alike,
+// in every language.
+inline std::vector<unsigned long long> totals_of(const std::string& out)
+{
+    std::string last = out;
+    while (!last.empty() && (last.back() == '\n' || last.back() == '\r'))
+        last.pop_back();
+    last = last.substr(last.rfind('\n') + 1);
+    std::vector<unsigned long long> numbers;
+    for (std::size_t at = 0; at < last.size();) {
+        if (last[at] < '0' || last[at] > '9') {
+            at++;
+            continue;
+        }
+        std::size_t end = at;
+        while (end < last.size() && last[end] >= '0' && last[end] <= '9')
+            end++;
+        numbers.push_back(std::stoull(last.substr(at, end - at)));
+        at = end;
+    }
+    return numbers;
 }
 
 #endif

@@ -255,6 +255,8 @@ void expect_case(const PruneCase& c)
     Outcome real = run_entry_captured(console_prune, "archive-user-db-prune", c.arguments);
     EXPECT_EQ(real.status, c.status) << real.out << real.err;
     EXPECT_EQ(named_by(real.out, "removed: "), c.removed) << real.out;
+    // What the dry run counted, the real one did: archives, bytes, failures.
+    EXPECT_EQ(totals_of(listed.out), totals_of(real.out)) << listed.out << real.out;
     EXPECT_EQ(named_by(real.out, "not removed: "), c.failed) << real.out;
     EXPECT_EQ(named_by(listed.out, "not removed: "), c.failed) << listed.out;
     const Tree after = snapshot_tree(temp.path);

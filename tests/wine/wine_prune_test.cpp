@@ -161,6 +161,8 @@ class WinePrune : public testing::Test {
         Outcome real = prune_as(user, prune_tool, c.arguments);
         EXPECT_EQ(real.status, c.status) << real.out << real.err;
         EXPECT_EQ(named_by(real.out, "removed: "), c.removed) << real.out;
+        // What the dry run counted, the real one did: archives, bytes, failures.
+        EXPECT_EQ(totals_of(listed.out), totals_of(real.out)) << listed.out << real.out;
         EXPECT_EQ(named_by(real.out, "not removed: "), c.failed) << real.out;
         Tree expected = before;
         for (const std::string& path : c.removed)
@@ -286,6 +288,14 @@ TEST_F(WinePrune, KeepsTheNewestAndRemovesNothingElse)
           "1002/user_20240104_0000.mdb => 1002/user_20240103_0000.mdb"},
          {"--keep", "2"},
          {"1002/user_20240101_0000.mdb"},
+         {},
+         0},
+        {"two names of one file both removed free its bytes, in a dry run too",
+         {"1002/user_20240101_0000.mdb",
+          "1002/user_20240102_0000.mdb => 1002/user_20240101_0000.mdb",
+          "1002/user_20240103_0000.mdb", "1002/user_20240104_0000.mdb"},
+         {"--keep", "2"},
+         {"1002/user_20240101_0000.mdb", "1002/user_20240102_0000.mdb"},
          {},
          0},
         {"a stamp later than now takes none of the N places and never goes",
