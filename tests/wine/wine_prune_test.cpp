@@ -798,14 +798,19 @@ TEST_F(WinePrune, TheAgeRuleCountsTheTimeThatPassedInEachZone)
     };
     // Moscow has kept +3 since 2014-10-26 and +4 all year before: DAYS
     // reach back to December 2014, when the year's first offset was not
-    // the one its clock showed.
+    // the one its clock showed. New York's rules of 2006 (summer time from
+    // the first Sunday of April to the last of October) are not today's:
+    // read by today's, 2006-03-20 and 2006-10-31 were an hour older than
+    // they were.
     const std::time_t moscow_december_2014 = 1418300000; // 2014-12-11 12:13 UTC
     const ZoneCase cases[] = {{"Australia/Sydney", 0, 0},
                               {"Australia/Sydney", 100, 0},
                               {"Europe/Berlin", 0, 0},
                               {"America/New_York", 0, 0},
                               {"UTC", 0, 0},
-                              {"Europe/Moscow", 0, moscow_december_2014}};
+                              {"Europe/Moscow", 0, moscow_december_2014},
+                              {"America/New_York", 0, 1162314000},
+                              {"America/New_York", 0, 1142874000}};
     const int minutes_beyond[] = {-59, -30, -1, 1, 30};
     const char* const was_zone = std::getenv("TZ");
     const std::string saved = was_zone != nullptr ? was_zone : "";
