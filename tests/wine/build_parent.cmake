@@ -4,7 +4,7 @@
 # build of this commit must upgrade it in place. Writes RECORD: the line
 # "PARENT_MSI PARENT_FILES PER_USER_MSI" (the MSI, the folder of its
 # installed files, and the per-user MSI or "-" for a parent without one),
-# or "none: WHY" where the clone holds no parent (a shallow clone, the
+# or "none: WHY" where the clone cannot give it (a shallow clone, the
 # first commit), which the suite reports as a skip. A build of the same
 # parent commit is kept and used again.
 #
@@ -16,17 +16,20 @@ foreach(variable SOURCE_DIR BUILD_DIR RECORD)
 endforeach()
 
 set(git git -C "${SOURCE_DIR}")
+# A shallow clone may hold the parent, but not the commits before it that
+# its version counts: a clone of depth 2 counts 1, an MSI no later build's
+# would upgrade.
+execute_process(COMMAND ${git} rev-parse --is-shallow-repository
+                OUTPUT_VARIABLE shallow OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+if(shallow STREQUAL "true")
+    file(WRITE "${RECORD}" "none: a shallow clone, without the commits the parent's version counts\n")
+    return()
+endif()
 execute_process(COMMAND ${git} rev-parse --verify --quiet "HEAD^1^{commit}"
                 OUTPUT_VARIABLE parent OUTPUT_STRIP_TRAILING_WHITESPACE
                 RESULT_VARIABLE found ERROR_QUIET)
 if(NOT found EQUAL 0)
-    execute_process(COMMAND ${git} rev-parse --is-shallow-repository
-                    OUTPUT_VARIABLE shallow OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
-    if(shallow STREQUAL "true")
-        file(WRITE "${RECORD}" "none: a shallow clone, without the parent commit\n")
-    else()
-        file(WRITE "${RECORD}" "none: the commit checked out has no parent\n")
-    endif()
+    file(WRITE "${RECORD}" "none: the commit checked out has no parent\n")
     return()
 endif()
 
