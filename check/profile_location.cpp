@@ -9,6 +9,25 @@
 static const WCHAR shell_folders_key[] =
     WIDE_TEXT("Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\User Shell Folders");
 
+static bool separates(WCHAR unit)
+{
+    return unit == '\\' || unit == '/';
+}
+
+// Whether `text` names one folder whatever the process's current folders
+// are: "C:\...", "\\server\share\..." or a device path; on the host, "/...".
+// Another ("AppData\Roaming", "\Users", "C:Users") is read against them.
+static const bool paths_are_posix = platform_separator == '/';
+
+static bool is_fully_qualified(const WCHAR* text)
+{
+    if (paths_are_posix)
+        return text[0] == '/';
+    const WCHAR letter = static_cast<WCHAR>(text[0] | 0x20);
+    return (separates(text[0]) && separates(text[1])) ||
+           (letter >= 'a' && letter <= 'z' && text[1] == ':' && separates(text[2]));
+}
+
 static bool begins_device_path(const WCHAR* text, WCHAR kind)
 {
     return text[0] == '\\' && text[1] == '\\' && text[2] == kind && text[3] == '\\';
@@ -23,7 +42,8 @@ static bool begins_device_path(const WCHAR* text, WCHAR kind)
 // resolve it all the same: Wine 8.0's read "Roaming." as "Roaming" there).
 // Either prefix, "\\?\" or "\\.\", stands for nothing
 // before a drive ("\\?\C:\" is "C:\"), and for "\\" before "UNC\". A
-// path that cannot be resolved is compared as written.
+// path that is not fully qualified, whose folder would be the current
+// one's, or that cannot be resolved, is compared as written.
 static WideSystemPath as_file_system_sees(const WideSystemPath& path)
 {
     WideSystemPath resolved = path;
@@ -31,6 +51,8 @@ static WideSystemPath as_file_system_sees(const WideSystemPath& path)
     DWORD length = 0;
     while (length < room && path.text[length] != 0)
         length++;
+    if (!is_fully_qualified(path.text))
+        return path;
     if (!begins_device_path(path.text, '?')) {
         length = GetFullPathNameW(path.text, room, resolved.text, nullptr);
         if (length == 0 || length >= room)

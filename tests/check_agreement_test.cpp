@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <climits>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -624,6 +625,10 @@ TEST(CheckAgreement, ReadsTheApplicationDataByTheDocumentedRules)
         {"a \"..\" that leaves the profile", "", u"%ARCHIVE_TEST_HOME%/../AppData/Roaming", true},
         {"a \"..\" component taking the name before it away", "",
          u"<T>/bob/../alice/AppData/Roaming", false},
+        // Read in the profile's folder, a relative path would name the one a
+        // run looks in, and in any other folder another: it is compared as
+        // written, the same answer wherever the check is run.
+        {"a relative path, the check run in the profile's folder", "", u"AppData/Roaming", true},
         {"259 characters fit with the NUL", "", u"/" + long_name, true},
         {"260 do not: nothing is claimed", "", u"/z" + long_name, false},
         {"an expansion of 259 characters fits", "", u"%ARCHIVE_TEST_LONG%", true},
@@ -650,7 +655,13 @@ TEST(CheckAgreement, ReadsTheApplicationDataByTheDocumentedRules)
         fake_identity.app_data = value;
         fake_identity.app_data_type = c.type;
         plant_file(profiles + "/" + product + "/1002/user.mdb", "current");
+        // Run in the profile's folder, where a relative value would read as
+        // the folder a run looks in.
+        char previous[PATH_MAX];
+        ASSERT_NE(getcwd(previous, sizeof previous), nullptr);
+        ASSERT_EQ(chdir((profiles + "/alice").c_str()), 0);
         const Outcome text = run_check_captured({});
+        ASSERT_EQ(chdir(previous), 0);
         EXPECT_EQ(text.status, 0) << text.out;
         EXPECT_EQ(text.out.find("application data elsewhere") != std::string::npos, c.elsewhere)
             << text.out;

@@ -1,5 +1,9 @@
 // A path resolved as Windows resolves one before handing it to the file
 // system, as far as a POSIX path can be.
+#include <unistd.h>
+
+#include <climits>
+
 #include "posix_platform.h"
 
 static bool separates(WCHAR unit)
@@ -11,9 +15,32 @@ DWORD GetFullPathNameW(const WCHAR* path, DWORD room, WCHAR* resolved, WCHAR** f
 {
     if (file_part != nullptr)
         *file_part = nullptr;
-    if (path == nullptr || !separates(path[0])) {
+    if (path == nullptr || path[0] == 0) {
         SetLastError(ERROR_INVALID_NAME);
         return 0;
+    }
+    // A relative path is read against the current folder, whose bytes are
+    // the stand-in's ANSI code page: each byte one character.
+    WCHAR relative[32768];
+    if (!separates(path[0])) {
+        char current[PATH_MAX];
+        if (getcwd(current, sizeof current) == nullptr) {
+            SetLastError(ERROR_INVALID_NAME);
+            return 0;
+        }
+        std::size_t length = 0;
+        for (const char* byte = current; *byte != '\0'; byte++)
+            relative[length++] = static_cast<WCHAR>(static_cast<unsigned char>(*byte));
+        relative[length++] = '/';
+        for (const WCHAR* unit = path; *unit != 0; unit++) {
+            if (length + 1 >= sizeof relative / sizeof relative[0]) {
+                SetLastError(ERROR_INVALID_NAME);
+                return 0;
+            }
+            relative[length++] = *unit;
+        }
+        relative[length] = 0;
+        path = relative;
     }
     // Built in place of the answer's room, each component after a "/": a
     // "." one dropped, a ".." one taking the one before it away (none above

@@ -119,7 +119,8 @@ BOOL ExpandEnvironmentStringsForUserW(HANDLE token, const WCHAR* text, WCHAR* ex
 // components read away (none above the root), "\\" and runs of separators
 // one "/", a separator at the end kept. Windows also reads away the dots and
 // spaces at a name's end; a POSIX file system keeps them, and so does the
-// stand-in. Only an absolute path is resolved. The length written, without
+// stand-in. A relative path is read against the current folder, as Windows
+// reads one. The length written, without
 // the NUL; when `room` is too small, the room needed, its NUL counted; 0 on
 // failure.
 DWORD GetFullPathNameW(const WCHAR* path, DWORD room, WCHAR* resolved, WCHAR** file_part);
