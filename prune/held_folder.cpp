@@ -51,6 +51,20 @@ bool is_own_path_in(const OwnPath& own, const OwnPath& within, const WideName& n
            units_are_equal(own.text + prefix, name.text, name.length);
 }
 
+// Whether `own` is `name` in `folder`, at the path the folder had when held
+// or, failing that, where it is now: a folder above it may be renamed while
+// it is held (Wine allows it; Windows does not say), and its entries then
+// name the new place. Both paths are asked of the held handle, so neither
+// can be a path that came to mean another folder.
+static bool is_own_path_in_held(const OwnPath& own, const HeldFolder& folder, const WideName& name)
+{
+    if (is_own_path_in(own, folder.own_path, name))
+        return true;
+    OwnPath now;
+    DWORD error = 0;
+    return own_path_of(folder.handle, now, error) && is_own_path_in(own, now, name);
+}
+
 // The attributes of what `handle` holds. Asked as FileBasicInfo, not of
 // GetFileInformationByHandle, which asks the volume too and under Wine takes
 // several times as long: under Wine both refuse a FIFO or a device node
@@ -137,7 +151,7 @@ HoldOutcome hold_data_folder(const HeldFolder& product, const WideName& name, He
         release_folder(folder);
         return hold_not_a_folder;
     }
-    if (!is_own_path_in(folder.own_path, product.own_path, name)) {
+    if (!is_own_path_in_held(folder.own_path, product, name)) {
         release_folder(folder);
         return hold_misaddressed;
     }
@@ -260,7 +274,7 @@ ArchiveCheck open_archive(const HeldFolder& folder, const WideName& name, bool f
         close_archive(archive);
         return archive_unknown;
     }
-    if (!is_own_path_in(own, folder.own_path, name)) {
+    if (!is_own_path_in_held(own, folder, name)) {
         close_archive(archive);
         return archive_not_confirmed;
     }

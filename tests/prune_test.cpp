@@ -932,6 +932,51 @@ TEST(Prune, FoldersSwappedWhileItRunsLoseOnlyWhatTheirOwnRuleLets)
     }
 }
 
+// Windows names an entry of a held folder where it is now: with the vendor
+// folder renamed while the prune holds the folders below it, their entries
+// name the new place, not the path the folders had when held. They are
+// entries of the held folders all the same, and are pruned: 40 runs, the
+// vendor folder renamed once 0 to 4 ms into each, the stand-in answering
+// own paths afresh; each run that found the product folder removes the 29
+// older archives. Held to the folders' first paths, the archives of runs
+// the rename crossed were said as passed over ("it finds another entry")
+// and stayed, status 0, or the data folder was.
+TEST(Prune, AFolderMovedAboveWhileHeldIsPrunedAll)
+{
+    TempFolder temp;
+    reset_fake_identity(temp.path);
+    const std::string application_data = temp.path + "/alice/Application Data/";
+    std::vector<std::string> archives;
+    for (int day = 1; day <= 30; day++)
+        archives.push_back("1002/user_202401" + std::string(day < 10 ? "0" : "") +
+                           std::to_string(day) + "_0000.mdb");
+    answer_own_paths_afresh(true);
+    std::size_t crossed = 0;
+    for (int run = 0; run < 40; run++) {
+        SCOPED_TRACE(run);
+        spawn_command({"/bin/rm", "-rf", application_data});
+        plant_layout(application_data + "Orvel/Tessaquorin/", archives);
+        std::thread renamer([&] {
+            usleep(static_cast<useconds_t>(run) * 100);
+            rename((application_data + "Orvel").c_str(), (application_data + "Moved").c_str());
+        });
+        const Outcome ran =
+            run_entry_captured(console_prune, "archive-user-db-prune", {"--keep", "1"});
+        renamer.join();
+        EXPECT_EQ(ran.status, 0) << ran.out;
+        if (ran.out.find("there is no product folder") != std::string::npos)
+            continue;
+        std::size_t left = 0;
+        for (const std::string& name : archives)
+            left += exists(application_data + "Moved/Tessaquorin/" + name) ? 1u : 0u;
+        crossed += ran.out.find("removed: ") != std::string::npos ? 1u : 0u;
+        EXPECT_EQ(left, 1u) << ran.out;
+        EXPECT_EQ(named_by(ran.out, "removed: ").size(), 29u) << ran.out;
+    }
+    answer_own_paths_afresh(false);
+    EXPECT_GT(crossed, 0u);
+}
+
 // An archive's path is at most 127 bytes: a folder whose archives would not
 // fit is passed over whole, and one whose archives end at byte 127 is pruned.
 TEST(Prune, AFolderWhoseArchivesWouldNotFitIsPassedOver)

@@ -243,6 +243,7 @@ HANDLE open_relative(HANDLE folder, const WCHAR* name, std::size_t length, DWORD
 namespace {
 
 bool file_ids_none = false;
+bool own_paths_afresh = false;
 
 // The open entry's own status: asked of its descriptor, or as of the
 // opening for a file in a held folder, which has none.
@@ -308,7 +309,7 @@ bool append_wide(const char* text, WCHAR* wide, std::size_t room, std::size_t& l
 // Windows names the folder a junction leads to.
 bool own_path_of(OpenEntry& entry)
 {
-    if (entry.own_path_known)
+    if (entry.own_path_known && !own_paths_afresh)
         return true;
     char link[32];
     const int written = std::snprintf(link, sizeof link, "/proc/self/fd/%d", entry.descriptor);
@@ -426,6 +427,11 @@ void refuse_file_id_info(bool refuse)
 void answer_no_file_ids(bool none)
 {
     file_ids_none = none;
+}
+
+void answer_own_paths_afresh(bool afresh)
+{
+    own_paths_afresh = afresh;
 }
 
 BOOL GetFileInformationByHandleEx(HANDLE file, FILE_INFO_BY_HANDLE_CLASS information_class,

@@ -17,4 +17,10 @@ void refuse_file_id_info(bool refuse);
 // system): for the tests that two files are never taken for one.
 void answer_no_file_ids(bool none);
 
+// Whether the own path of a held folder, and of an entry opened in one, is
+// asked where it is at that moment, as Windows answers it, where it is kept
+// as the folder's was when first asked: for the tests of a folder above
+// renamed while the prune holds it (a read of the link for every entry).
+void answer_own_paths_afresh(bool afresh);
+
 #endif
