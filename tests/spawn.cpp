@@ -6,6 +6,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
+
 #include "temp_folder.h"
 
 extern char** environ;
@@ -33,13 +35,19 @@ Outcome spawn_command(const std::vector<std::string>& command)
     if (spawned != 0)
         return {-1, "", "cannot start " + command[0]};
 
-    // Nothing the tests run should take long; a hung run fails the case.
+    // Nothing the tests run should take long; a hung run fails the case,
+    // named whole, with what it wrote before it hung.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
     int status = 0;
-    for (long waited_ms = 0; waitpid(child, &status, WNOHANG) == 0; waited_ms++) {
-        if (waited_ms == 120 * 1000) {
+    while (waitpid(child, &status, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() >= deadline) {
             kill(child, SIGKILL);
             waitpid(child, &status, 0);
-            return {-1, "", "timed out: " + command[0]};
+            std::string words;
+            for (const std::string& word : command)
+                words += " " + word;
+            return {-1, read_file(out_path),
+                    read_file(err_path) + "timed out after 120 s:" + words};
         }
         usleep(1000);
     }

@@ -20,11 +20,7 @@ inline bool logon_archives(const std::string& users, const std::string& db, cons
     const std::string started = stamp_now();
     Outcome boot = run_under_wine({"wineboot"}, user);
     EXPECT_EQ(boot.status, 0) << boot.err;
-    bool gone = false;
-    for (int waited = 0; waited < 100 && !gone; waited++) {
-        gone = !exists(users + "/" + db);
-        usleep(100 * 1000);
-    }
+    const bool gone = waited_for([&] { return !exists(users + "/" + db); });
     const std::string ended = stamp_now();
     const std::string base = users + "/" + db.substr(0, db.size() - 4);
     return gone && (exists(base + "_" + started + ".mdb") || exists(base + "_" + ended + ".mdb"));

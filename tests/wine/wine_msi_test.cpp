@@ -603,8 +603,7 @@ TEST_F(WineMsi, PruneAtLogonKeepsItsValuesAcrossAnUpgradeAndPrunesAtLogon)
         restart_wine_server();
         Outcome boot = run_under_wine({"wineboot"}, "msiprune");
         EXPECT_EQ(boot.status, 0) << boot.err;
-        for (int waited = 0; waited < 100 && exists(users + "/" + planted[1].path); waited++)
-            usleep(100 * 1000);
+        waited_for([&] { return !exists(users + "/" + planted[1].path); });
         for (std::size_t i = 0; i < planted.size(); i++) {
             const std::string path = users + "/" + planted[i].path;
             if (i < 2) {

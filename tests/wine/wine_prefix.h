@@ -7,7 +7,9 @@
 
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -66,6 +68,21 @@ inline Outcome run_started_under_wine(const std::vector<std::string>& command,
         run = run_under_wine(command, user);
     }
     return run;
+}
+
+// Waits for `done` after a start that Wine does not wait for (wineboot
+// starts the Run entries and returns; a helper signals from a thread of
+// ours): a minute at most, which a loaded machine never needs and a hang
+// ends. True once `done`.
+inline bool waited_for(const std::function<bool()>& done)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    bool is_done = done();
+    while (!is_done && std::chrono::steady_clock::now() < deadline) {
+        usleep(50 * 1000);
+        is_done = done();
+    }
+    return is_done;
 }
 
 class WineEnvironment : public testing::Environment {

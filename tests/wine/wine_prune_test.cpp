@@ -750,9 +750,7 @@ TEST_F(WinePrune, ATurnAbandonedIsTakenByThePruneWaiting)
                                  z_drive_path_of(marker), "1500"},
                                 "pruneabandon");
     });
-    for (int waited = 0; waited < 200 && !exists(marker); waited++)
-        usleep(50 * 1000);
-    if (!exists(marker)) {
+    if (!waited_for([&] { return exists(marker); })) {
         holding.join();
         FAIL() << "the turn was not taken: " << holder.status << " " << holder.err;
     }
@@ -933,8 +931,7 @@ TEST_F(WinePruneDeployment, TheRunKeyKeepsTheNewestThirtyAtLogonAndIsRemovedAgai
     Outcome boot = run_under_wine({"wineboot"}, "prunelogon");
     EXPECT_EQ(boot.status, 0) << boot.err;
     // The three oldest of 33 go; wineboot starts the entry and does not wait.
-    for (int waited = 0; waited < 100 && exists(folder + "user_20240103_0000.mdb"); waited++)
-        usleep(100 * 1000);
+    waited_for([&] { return !exists(folder + "user_20240103_0000.mdb"); });
     for (const char* gone :
          {"user_20240101_0000.mdb", "user_20240102_0000.mdb", "user_20240103_0000.mdb"})
         EXPECT_FALSE(exists(folder + gone)) << gone;
