@@ -3,7 +3,8 @@
 # commit configures the build again with the next, a shallow clone is
 # refused with what to do until its history is fetched, the third field
 # given (-DARCHIVE_VERSION_PATCH, or the environment) wins and is checked, and
-# sources that are no clone's top are refused.
+# sources that are no clone's top are refused; in a clone without reflog each
+# commit configures again too, and a merge counts more than either parent.
 foreach(variable WORK_DIR VERSION_SCRIPT)
     if(NOT DEFINED ${variable})
         message(FATAL_ERROR "version_test.cmake needs -D${variable}=...")
@@ -112,6 +113,20 @@ foreach(number 2 3)
     git("${unlogged}" commit -q -m "commit ${number}")
     build_carries("${unlogged}" 1.0.${number})
 endforeach()
+# A merge counts more than either parent: its first parent's 3, and the 4 of
+# a branch from commit 2 with two commits of its own (a count along first
+# parents alone would give the merge 4, no upgrade of the branch's build).
+git("${unlogged}" checkout -q -b trunk)
+git("${unlogged}" checkout -q -b side HEAD~1)
+foreach(number 1 2)
+    file(WRITE "${unlogged}/side.txt" "${number}\n")
+    git("${unlogged}" add -A)
+    git("${unlogged}" commit -q -m "side ${number}")
+endforeach()
+build_carries("${unlogged}" 1.0.4)
+git("${unlogged}" checkout -q trunk)
+git("${unlogged}" merge -q --no-edit side)
+build_carries("${unlogged}" 1.0.6)
 
 # A shallow clone: refused, told how, until the history is there.
 execute_process(COMMAND git clone -q --depth 1 "file://${WORK_DIR}/repository"
