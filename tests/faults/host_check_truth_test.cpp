@@ -297,32 +297,27 @@ TEST_F(CheckTruth, ATerminalIsShownNoControlCharacterOfAName)
         SCOPED_TRACE(shown.what);
         spawn_command({"rm", "-rf", profiles + "/root"});
         plant(root_product + "/" + shown.name + "/user.mdb", "db");
-        for (int attempt = 0;; attempt++) {
-            ASSERT_LT(attempt, 3) << "every attempt straddled a minute";
-            const std::string stamp = stamp_now();
+        Outcome redirected, terminal;
+        ASSERT_TRUE(in_one_minute([&](const std::string&) {
             on_terminal = false;
-            Outcome redirected = run(check_tool, {});
+            redirected = run(check_tool, {});
             on_terminal = true;
-            Outcome terminal = run(check_tool, {});
+            terminal = run(check_tool, {});
             on_terminal = false;
-            if (stamp_now() != stamp)
-                continue;
-            EXPECT_EQ(redirected.status, 0) << redirected.out;
-            EXPECT_EQ(terminal.status, 0) << terminal.out;
-            EXPECT_NE(redirected.out.find("data subfolder: " + shown.name + "\n"),
-                      std::string::npos)
-                << redirected.out;
-            // The terminal's copy is the file's, the name escaped, the line
-            // ends as the terminal's line discipline gives them.
-            std::string expected;
-            for (char c : redirected.out)
-                expected += c == '\n' ? std::string("\r\n") : std::string(1, c);
-            for (std::size_t at = expected.find(shown.name); at != std::string::npos;
-                 at = expected.find(shown.name, at + shown.on_terminal.size()))
-                expected.replace(at, shown.name.size(), shown.on_terminal);
-            EXPECT_EQ(terminal.out, expected);
-            break;
-        }
+        })) << "every attempt straddled a minute";
+        EXPECT_EQ(redirected.status, 0) << redirected.out;
+        EXPECT_EQ(terminal.status, 0) << terminal.out;
+        EXPECT_NE(redirected.out.find("data subfolder: " + shown.name + "\n"), std::string::npos)
+            << redirected.out;
+        // The terminal's copy is the file's, the name escaped, the line
+        // ends as the terminal's line discipline gives them.
+        std::string expected;
+        for (char c : redirected.out)
+            expected += c == '\n' ? std::string("\r\n") : std::string(1, c);
+        for (std::size_t at = expected.find(shown.name); at != std::string::npos;
+             at = expected.find(shown.name, at + shown.on_terminal.size()))
+            expected.replace(at, shown.name.size(), shown.on_terminal);
+        EXPECT_EQ(terminal.out, expected);
     }
 
     // The user name is an outside answer too; this one stops the plan.

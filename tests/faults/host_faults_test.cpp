@@ -99,61 +99,59 @@ TEST_F(HostFaults, TheRenameUnderEveryFaultLosesNothingAndNeverLeavesTwoNames)
     const std::string database = product + "/1002/user.mdb";
     for (const Fault& fault : faults) {
         SCOPED_TRACE(fault.what);
-        for (int attempt = 0;; attempt++) {
-            ASSERT_LT(attempt, 3) << "every attempt straddled a minute";
+        Tree before;
+        std::string stamp, archive;
+        Outcome outcome;
+        ASSERT_TRUE(in_one_minute([&](const std::string& started) {
             spawn_command({"rm", "-rf", profiles + "/root"});
             plant(product + "/1001/user.mdb", "older database");
             plant(database, "the current database");
             plant(product + "/user.mdb", "a stray database");
-            const Tree before = tree();
-
-            const std::string stamp = stamp_now();
-            const std::string archive = product + "/1002/user_" + stamp + ".mdb";
+            before = tree();
+            stamp = started;
+            archive = product + "/1002/user_" + stamp + ".mdb";
             std::vector<std::string> words = fault.strace;
             for (std::string& word : words)
                 word = word == at_database ? database : word == at_archive ? archive : word;
-            Outcome outcome = run(tool, words);
-            if (stamp_now() != stamp)
-                continue;
+            outcome = run(tool, words);
+        })) << "every attempt straddled a minute";
 
-            const bool was_killed = outcome.status == 128 + 9;
-            if (fault.ending != exits_or_killed) {
-                EXPECT_EQ(was_killed, fault.ending == killed) << outcome.status;
-            }
-            if (!was_killed) {
-                EXPECT_EQ(outcome.status, 0) << outcome.err;
-                EXPECT_EQ(outcome.err, "");
-            }
-            EXPECT_EQ(outcome.out, "");
+        const bool was_killed = outcome.status == 128 + 9;
+        if (fault.ending != exits_or_killed) {
+            EXPECT_EQ(was_killed, fault.ending == killed) << outcome.status;
+        }
+        if (!was_killed) {
+            EXPECT_EQ(outcome.status, 0) << outcome.err;
+            EXPECT_EQ(outcome.err, "");
+        }
+        EXPECT_EQ(outcome.out, "");
 
-            const Tree after = tree();
-            Tree placeholder = before;
-            placeholder[relative_to(profiles, archive)] = "";
-            const bool is_unchanged = after == before;
-            const bool is_renamed =
-                single_rename_of(before, after, stamp) == relative_to(profiles, database);
-            const bool is_placeholder = after == placeholder;
-            switch (fault.allowed) {
-            case unchanged:
-                EXPECT_TRUE(is_unchanged);
-                break;
-            case renamed:
-                EXPECT_TRUE(is_renamed);
-                break;
-            case unchanged_or_placeholder:
-                EXPECT_TRUE(is_unchanged || is_placeholder);
-                break;
-            }
-            // The database is one file under one name, whatever happened.
-            struct stat db;
-            struct stat kept;
-            if (lstat(database.c_str(), &db) == 0 && lstat(archive.c_str(), &kept) == 0) {
-                EXPECT_FALSE(db.st_ino == kept.st_ino) << "two names of one file";
-            }
-            if (lstat(database.c_str(), &db) == 0) {
-                EXPECT_EQ(db.st_nlink, 1u);
-            }
+        const Tree after = tree();
+        Tree placeholder = before;
+        placeholder[relative_to(profiles, archive)] = "";
+        const bool is_unchanged = after == before;
+        const bool is_renamed =
+            single_rename_of(before, after, stamp) == relative_to(profiles, database);
+        const bool is_placeholder = after == placeholder;
+        switch (fault.allowed) {
+        case unchanged:
+            EXPECT_TRUE(is_unchanged);
             break;
+        case renamed:
+            EXPECT_TRUE(is_renamed);
+            break;
+        case unchanged_or_placeholder:
+            EXPECT_TRUE(is_unchanged || is_placeholder);
+            break;
+        }
+        // The database is one file under one name, whatever happened.
+        struct stat db;
+        struct stat kept;
+        if (lstat(database.c_str(), &db) == 0 && lstat(archive.c_str(), &kept) == 0) {
+            EXPECT_FALSE(db.st_ino == kept.st_ino) << "two names of one file";
+        }
+        if (lstat(database.c_str(), &db) == 0) {
+            EXPECT_EQ(db.st_nlink, 1u);
         }
     }
 }

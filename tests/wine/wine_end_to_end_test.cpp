@@ -171,25 +171,27 @@ TEST_F(WineEndToEnd, EachCaseEndsAsItExpects)
 TEST_F(WineEndToEnd, ASecondRunInTheSameMinuteIsRefused)
 {
     const std::string db = in_product("twice", "1002/user.mdb");
-    for (int attempt = 0; attempt < 3; attempt++) {
+    std::string started;
+    Outcome first, again;
+    Tree before;
+    // Straddling a minute, the second run may rightly archive: planted and
+    // run again.
+    ASSERT_TRUE(in_one_minute([&](const std::string& stamp) {
+        started = stamp;
         remove_planted();
         plant({{db, file, "first"}});
-        const std::string started = stamp_now();
-        ASSERT_EQ(run_started_under_wine({tool}, "twice").status, 0);
+        first = run_started_under_wine({tool}, "twice");
         write_file(users + "/" + db, "second");
-        Tree before = snapshot(users, {"twice/Application Data"});
-        Outcome again = run_started_under_wine({tool}, "twice");
-        if (stamp_now() != started)
-            continue; // straddled a minute: the second run may rightly archive
-        EXPECT_EQ(again.status, 0);
-        EXPECT_EQ(again.out + again.err, "");
-        Tree after = snapshot(users, {"twice/Application Data"});
-        EXPECT_EQ(after, before);
-        EXPECT_EQ(after[in_product("twice", "1002/user_" + started + ".mdb")], "first");
-        EXPECT_EQ(after[db], "second");
-        return;
-    }
-    FAIL() << "every attempt straddled a minute";
+        before = snapshot(users, {"twice/Application Data"});
+        again = run_started_under_wine({tool}, "twice");
+    })) << "every attempt straddled a minute";
+    ASSERT_EQ(first.status, 0);
+    EXPECT_EQ(again.status, 0);
+    EXPECT_EQ(again.out + again.err, "");
+    Tree after = snapshot(users, {"twice/Application Data"});
+    EXPECT_EQ(after, before);
+    EXPECT_EQ(after[in_product("twice", "1002/user_" + started + ".mdb")], "first");
+    EXPECT_EQ(after[db], "second");
 }
 
 // On a console (here a pseudo-terminal, which Wine makes one) the check
