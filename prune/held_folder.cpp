@@ -139,19 +139,20 @@ HoldOutcome hold_data_folder(const HeldFolder& product, const WideName& name, He
         open_relative(product.handle, name.text, name.length, held_folder_access, held_share, true);
     if (folder.handle == INVALID_HANDLE_VALUE) {
         error = GetLastError();
+        // Listed as a folder, it is a file now: another entry by that name.
         if (error == ERROR_DIRECTORY)
-            return hold_not_a_folder;
+            return hold_misaddressed;
         return is_missing(error) ? hold_missing : hold_failed;
     }
     DWORD attributes = 0;
     const HoldOutcome asked = ask_held_folder(folder, attributes, error);
     if (asked != hold_held)
         return asked;
-    if (!is_folder(attributes) || is_reparse_point(attributes)) {
+    if (is_reparse_point(attributes)) {
         release_folder(folder);
         return hold_not_a_folder;
     }
-    if (!is_own_path_in_held(folder.own_path, product, name)) {
+    if (!is_folder(attributes) || !is_own_path_in_held(folder.own_path, product, name)) {
         release_folder(folder);
         return hold_misaddressed;
     }

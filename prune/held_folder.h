@@ -56,7 +56,8 @@ HoldOutcome hold_product_folder(const PathBuffer& ansi_path, HeldFolder& folder,
 
 // The data folder `name` of the held product folder, opened relative to it
 // as itself, never followed: a link or junction there is no folder to
-// prune. Its own path must be the product folder's and `name`.
+// prune (hold_not_a_folder). Its own path must be the product folder's and
+// `name`; a file found by that name is another entry (hold_misaddressed).
 HoldOutcome hold_data_folder(const HeldFolder& product, const WideName& name, HeldFolder& folder,
                              DWORD& error);
 

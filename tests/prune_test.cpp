@@ -932,6 +932,36 @@ TEST(Prune, FoldersSwappedWhileItRunsLoseOnlyWhatTheirOwnRuleLets)
     }
 }
 
+// A data folder swapped for a plain file between the listing and its
+// opening is said as what it then is, another entry, never as a link: 50
+// runs with "1003" and a file exchanged in a loop. Said as "a link or
+// other reparse point", which nothing there was.
+TEST(Prune, AFolderSwappedForAFileIsNeverSaidAsALink)
+{
+    TempFolder temp;
+    reset_fake_identity(temp.path);
+    const std::string root = temp.path + "/" + product + "/";
+    std::size_t said_as_link = 0;
+    for (int run = 0; run < 50; run++) {
+        spawn_command({"/bin/rm", "-rf", root});
+        plant_layout(root, {"1003/user_20240101_0000.mdb", "1003/user_20240102_0000.mdb", "plain"});
+        std::atomic<bool> swapping(true);
+        std::thread swapper([&] {
+            const std::string a = root + "1003";
+            const std::string b = root + "plain";
+            while (swapping.load())
+                renameat2(AT_FDCWD, a.c_str(), AT_FDCWD, b.c_str(), RENAME_EXCHANGE);
+        });
+        const Outcome ran =
+            run_entry_captured(console_prune, "archive-user-db-prune", {"--keep", "1"});
+        swapping.store(false);
+        swapper.join();
+        EXPECT_EQ(ran.status, 0) << ran.out;
+        said_as_link += ran.out.find("reparse point") != std::string::npos ? 1u : 0u;
+    }
+    EXPECT_EQ(said_as_link, 0u);
+}
+
 // Windows names an entry of a held folder where it is now: with the vendor
 // folder renamed while the prune holds the folders below it, their entries
 // name the new place, not the path the folders had when held. They are
