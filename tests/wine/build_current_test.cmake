@@ -2,7 +2,8 @@
 # whose setup brings its build up to date (read from CTest's own listing of
 # the tests in TEST_DIR), and that setup, over a throwaway project in
 # WORK_DIR, configures a build that never was, rebuilds what a changed
-# source made stale, and fails when the build fails.
+# source made stale, gives it the version's third field the tests' build was
+# given, and fails when the build fails.
 foreach(variable TEST_DIR WORK_DIR SCRIPT)
     if(NOT DEFINED ${variable})
         message(FATAL_ERROR "build_current_test.cmake needs -D${variable}=...")
@@ -74,6 +75,7 @@ add_custom_command(OUTPUT program
     COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/program.src ${CMAKE_BINARY_DIR}/program
     DEPENDS ${CMAKE_SOURCE_DIR}/program.src)
 add_custom_target(programs ALL DEPENDS program)
+file(WRITE ${CMAKE_BINARY_DIR}/patch.txt "${ARCHIVE_VERSION_PATCH}")
 ]])
 file(WRITE "${WORK_DIR}/source/CMakePresets.json"
      [[{"version": 6, "configurePresets": [{"name": "windows", "binaryDir": "${sourceDir}/unused"}]}]])
@@ -81,7 +83,7 @@ file(WRITE "${WORK_DIR}/source/CMakePresets.json"
 function(run_setup expect_success)
     execute_process(COMMAND "${CMAKE_COMMAND}" "-DSOURCE_DIR=${WORK_DIR}/source"
                             "-DBUILD_DIR=${WORK_DIR}/build" -DPRESET=windows -DTARGETS=all
-                            -P "${SCRIPT}"
+                            ${ARGN} -P "${SCRIPT}"
                     RESULT_VARIABLE status OUTPUT_QUIET ERROR_QUIET)
     if(expect_success AND NOT status EQUAL 0)
         message(FATAL_ERROR "the setup failed over a build that can be made")
@@ -108,6 +110,16 @@ execute_process(COMMAND "${CMAKE_COMMAND}" -E sleep 1.1)
 file(WRITE "${WORK_DIR}/source/program.src" "second")
 run_setup(TRUE)
 expect_program("second" "a program older than its source is built again")
+# The tests' build given its version's third field: so is this build, built
+# already or not.
+file(REMOVE_RECURSE "${WORK_DIR}/build")
+foreach(patch 0 7)
+    run_setup(TRUE -DVERSION_PATCH=${patch})
+    file(READ "${WORK_DIR}/build/patch.txt" given)
+    if(NOT given STREQUAL patch)
+        message(FATAL_ERROR "the build was given ARCHIVE_VERSION_PATCH \"${given}\", not ${patch}")
+    endif()
+endforeach()
 file(REMOVE "${WORK_DIR}/source/program.src")
 run_setup(FALSE)
 file(REMOVE_RECURSE "${WORK_DIR}")
