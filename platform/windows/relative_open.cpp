@@ -50,8 +50,12 @@ HANDLE open_relative(HANDLE folder, const WCHAR* name, std::size_t length, DWORD
     InitializeObjectAttributes(&attributes, &object_name, 0, folder, nullptr);
     IO_STATUS_BLOCK status;
     HANDLE opened = INVALID_HANDLE_VALUE;
+    // Without FILE_OPEN_FOR_BACKUP_INTENT, which a folder needs from
+    // CreateFile but not here: in a process whose backup or restore
+    // privilege is enabled it would grant the removal the file's own
+    // security refuses the user.
     const ULONG options = FILE_OPEN_REPARSE_POINT | FILE_SYNCHRONOUS_IO_NONALERT |
-                          FILE_OPEN_FOR_BACKUP_INTENT | (folder_only ? FILE_DIRECTORY_FILE : 0u);
+                          (folder_only ? FILE_DIRECTORY_FILE : 0u);
     const NTSTATUS result = nt_create_file(&opened, access, &attributes, &status, nullptr, 0, share,
                                            FILE_OPEN, options, nullptr, 0);
     if (result < 0) {
