@@ -49,9 +49,10 @@ inline Outcome run_under_wine(std::vector<std::string> command, const std::strin
 // status 1, having run none of it: with no output, or with its own word
 // that the start failed ("ShellExecuteEx failed: Internal error."). For a
 // program that never ends so itself (the tool, which always ends 0; the
-// prune, whose statuses are 0 and 2 to 5; msiexec, whose are Windows
-// Installer's; reg, which says why it failed), such a run is tried again,
-// a moment later.
+// prune, whose statuses are 0 and 2 to 5; the mover, which ends with its
+// program's or with 90 to 92, and says its moves; msiexec, whose are
+// Windows Installer's; reg, which says why it failed), such a run is tried
+// again, a moment later.
 inline bool was_not_started(const Outcome& run)
 {
     const std::string said = run.out + run.err;

@@ -472,8 +472,9 @@ TEST_F(WinePrune, NamesMovedWhileItRunsLoseOnlyWhatTheirOwnRuleLets)
             for (const std::string& word :
                  {std::string("--"), prune_tool, std::string("--keep"), std::string("1")})
                 command.push_back(word);
-            Outcome ran = run_under_wine(command, user);
-            EXPECT_TRUE(ran.status == 0 || ran.status == 5) << ran.out << ran.err;
+            Outcome ran = run_started_under_wine(command, user);
+            EXPECT_TRUE(ran.status == 0 || ran.status == 5) << "status " << ran.status << "\n"
+                                                            << ran.out << ran.err;
             if (ran.err.find("refused 0") == std::string::npos)
                 refused_somewhere++;
             std::set<std::string> survivors;
@@ -533,8 +534,9 @@ TEST_F(WinePrune, TheVendorFolderSwappedWithACopyLosesFilesOfOneTreeOnly)
         for (const std::string& word :
              {std::string("--"), prune_tool, std::string("--keep"), std::string("1")})
             command.push_back(word);
-        Outcome ran = run_under_wine(command, user);
-        EXPECT_TRUE(ran.status == 0 || ran.status == 5) << ran.out << ran.err;
+        Outcome ran = run_started_under_wine(command, user);
+        EXPECT_TRUE(ran.status == 0 || ran.status == 5) << "status " << ran.status << "\n"
+                                                        << ran.out << ran.err;
         std::set<std::string> survivors;
         for (const auto& entry : snapshot_tree(home))
             survivors.insert(entry.second);
