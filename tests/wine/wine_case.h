@@ -227,4 +227,25 @@ class WineEndToEnd : public testing::Test {
     std::set<std::string> planted_roots;
 };
 
+// The AppData shell folder of root, the user whose profile every program
+// of the suites' prefix has, as HKCU's "User Shell Folders" holds it.
+inline void set_app_data(const std::string& value)
+{
+    const Outcome set = run_started_under_wine(
+        {"reg", "add",
+         "HKCU\\Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\User Shell Folders", "/v",
+         "AppData", "/t", "REG_EXPAND_SZ", "/d", value, "/f"},
+        "root");
+    ASSERT_EQ(set.status, 0) << set.out << set.err;
+}
+
+// Wine's own AppData put back when a test that moved it ends, whatever
+// happens.
+struct AppDataRestored {
+    AppDataRestored() = default;
+    AppDataRestored(const AppDataRestored&) = delete;
+    AppDataRestored& operator=(const AppDataRestored&) = delete;
+    ~AppDataRestored() { set_app_data("%USERPROFILE%\\AppData\\Roaming"); }
+};
+
 #endif

@@ -4,7 +4,6 @@
 // no dangling link (neither a look-up of its name nor "dir /a" finds it) and
 // its attribute query follows the link, so the check cannot see it there,
 // and Wine's MoveFileA replaces it; Windows sees the link and refuses.
-#include <functional>
 
 #include "json_report.h"
 #include "wine_locales.h"
@@ -33,20 +32,10 @@ using WineCheckPaths = WineInLocales;
 // resolves to the folder a run looks in is that folder.
 TEST_F(WineCheckPaths, SaysElsewhereForEveryLookAlikeOfTheApplicationData)
 {
-    const std::string key =
-        "HKCU\\Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\User Shell Folders";
     // The suites' prefix was made as root, whose profile every program in
     // it has.
     const std::string user = "root";
-    const auto set_app_data = [&](const std::string& value) {
-        const Outcome set = run_started_under_wine(
-            {"reg", "add", key, "/v", "AppData", "/t", "REG_EXPAND_SZ", "/d", value, "/f"}, user);
-        ASSERT_EQ(set.status, 0) << set.out << set.err;
-    };
-    struct Restore {
-        std::function<void(const std::string&)> set;
-        ~Restore() { set("%USERPROFILE%\\AppData\\Roaming"); }
-    } restore{set_app_data};
+    const AppDataRestored restore;
     plant({{in_product(user, "1002/user.mdb"), file, "db"}});
     struct LookAlikeCase {
         const char* locale;

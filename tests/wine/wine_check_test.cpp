@@ -155,22 +155,11 @@ TEST_F(WineEndToEnd, AFolderNamedUserMdbIsProbedAsAFolder)
 // always C:\users\<user>: that case is the host tests'.
 TEST_F(WineEndToEnd, SaysWhereTheApplicationDataIsWhenRedirected)
 {
-    const std::string key =
-        "HKCU\\Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\User Shell Folders";
     // The suites' prefix was made as root, and every program in it, whatever
     // its USER, expands %USERPROFILE% and %USERNAME% as root's: the one user
     // whose environment is its own here.
     const std::string user = "root";
-    const auto set_app_data = [&](const std::string& value) {
-        const Outcome set = run_under_wine(
-            {"reg", "add", key, "/v", "AppData", "/t", "REG_EXPAND_SZ", "/d", value, "/f"}, user);
-        ASSERT_EQ(set.status, 0) << set.out << set.err;
-    };
-    // Wine's own default, put back whatever happens.
-    struct Restore {
-        std::function<void(const std::string&)> set;
-        ~Restore() { set("%USERPROFILE%\\AppData\\Roaming"); }
-    } restore{set_app_data};
+    const AppDataRestored restore;
     plant({{in_product(user, "1002/user.mdb"), file, "db"}});
     struct RedirectCase {
         std::string value;
