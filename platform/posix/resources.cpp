@@ -41,6 +41,39 @@ static bool read_number(std::size_t end, std::size_t& at, WORD& number, bool& is
     return at <= end;
 }
 
+// The header of the entry at `at`: its data's size, its type, name and
+// language, and where the next entry begins. False when the header does
+// not hold together.
+struct ResourceEntry {
+    DWORD data_size;
+    WORD type;
+    WORD name;
+    bool type_is_number;
+    bool name_is_number;
+    WORD language;
+    std::size_t next;
+};
+
+static bool read_entry(std::size_t at, ResourceEntry& entry)
+{
+    entry.data_size = read_dword(at);
+    const DWORD header_size = read_dword(at + 4);
+    const std::size_t header_end = at + header_size;
+    const std::size_t data_end = header_end + entry.data_size;
+    if (header_size < 24 || data_end > archive_resources_size || data_end < header_end)
+        return false;
+    std::size_t field = at + 8;
+    if (!read_number(header_end, field, entry.type, entry.type_is_number) ||
+        !read_number(header_end, field, entry.name, entry.name_is_number))
+        return false;
+    field = aligned(field);
+    if (field + 16 > header_end)
+        return false;
+    entry.language = read_word(field + 6);
+    entry.next = aligned(data_end);
+    return true;
+}
+
 // The offset of the entry of type `type`, name `name` and language
 // `language`, or the error of Windows' lookup.
 static DWORD find_entry(WORD type, WORD name, WORD language, std::size_t& found)
@@ -48,36 +81,21 @@ static DWORD find_entry(WORD type, WORD name, WORD language, std::size_t& found)
     DWORD error = ERROR_RESOURCE_TYPE_NOT_FOUND;
     std::size_t at = 0;
     while (at + 8 <= archive_resources_size) {
-        const DWORD data_size = read_dword(at);
-        const DWORD header_size = read_dword(at + 4);
-        const std::size_t header_end = at + header_size;
-        const std::size_t data_end = header_end + data_size;
-        if (header_size < 24 || data_end > archive_resources_size || data_end < header_end)
+        ResourceEntry entry;
+        if (!read_entry(at, entry))
             return ERROR_RESOURCE_DATA_NOT_FOUND;
-        std::size_t field = at + 8;
-        WORD entry_type = 0;
-        WORD entry_name = 0;
-        bool type_is_number = false;
-        bool name_is_number = false;
-        if (!read_number(header_end, field, entry_type, type_is_number) ||
-            !read_number(header_end, field, entry_name, name_is_number))
-            return ERROR_RESOURCE_DATA_NOT_FOUND;
-        field = aligned(field);
-        if (field + 16 > header_end)
-            return ERROR_RESOURCE_DATA_NOT_FOUND;
-        const WORD entry_language = read_word(field + 6);
-        if (type_is_number && entry_type == type && data_size != 0) {
+        if (entry.type_is_number && entry.type == type && entry.data_size != 0) {
             if (error == ERROR_RESOURCE_TYPE_NOT_FOUND)
                 error = ERROR_RESOURCE_NAME_NOT_FOUND;
-            if (name_is_number && entry_name == name) {
+            if (entry.name_is_number && entry.name == name) {
                 error = ERROR_RESOURCE_LANG_NOT_FOUND;
-                if (entry_language == language) {
+                if (entry.language == language) {
                     found = at;
                     return 0;
                 }
             }
         }
-        at = aligned(data_end);
+        at = entry.next;
     }
     return error;
 }
@@ -143,31 +161,20 @@ BOOL EnumResourceLanguagesExW(HMODULE module, const WCHAR* type, const WCHAR* na
     bool any = false;
     std::size_t at = 0;
     while (at + 8 <= archive_resources_size) {
-        const DWORD data_size = read_dword(at);
-        const DWORD header_size = read_dword(at + 4);
-        const std::size_t header_end = at + header_size;
-        const std::size_t data_end = header_end + data_size;
-        std::size_t field = at + 8;
-        WORD entry_type = 0;
-        WORD entry_name = 0;
-        bool type_is_number = false;
-        bool name_is_number = false;
-        if (header_size < 24 || data_end > archive_resources_size || data_end < header_end ||
-            !read_number(header_end, field, entry_type, type_is_number) ||
-            !read_number(header_end, field, entry_name, name_is_number) ||
-            aligned(field) + 16 > header_end) {
+        ResourceEntry entry;
+        if (!read_entry(at, entry)) {
             SetLastError(ERROR_RESOURCE_DATA_NOT_FOUND);
             return FALSE;
         }
-        if (type_is_number && name_is_number && data_size != 0 && entry_type == number_of(type) &&
-            entry_name == number_of(name)) {
+        if (entry.type_is_number && entry.name_is_number && entry.data_size != 0 &&
+            entry.type == number_of(type) && entry.name == number_of(name)) {
             any = true;
-            if (!each(module, type, name, read_word(aligned(field) + 6), parameter)) {
+            if (!each(module, type, name, entry.language, parameter)) {
                 SetLastError(ERROR_RESOURCE_ENUM_USER_STOP);
                 return FALSE;
             }
         }
-        at = aligned(data_end);
+        at = entry.next;
     }
     if (!any) {
         SetLastError(ERROR_RESOURCE_TYPE_NOT_FOUND);

@@ -248,4 +248,22 @@ struct AppDataRestored {
     ~AppDataRestored() { set_app_data("%USERPROFILE%\\AppData\\Roaming"); }
 };
 
+// The check's text and JSON reports for `user`, of one minute: the text
+// ends 0 and says that the application data is elsewhere, in `shown`,
+// exactly where `shown` is not empty.
+inline void check_app_data_reports(const std::string& user, const std::string& shown, Outcome& text,
+                                   Outcome& json)
+{
+    ASSERT_TRUE(in_one_minute([&](const std::string&) {
+        text = run_check_under_wine({}, user);
+        json = run_check_under_wine({"--json"}, user);
+    })) << "every attempt straddled a minute";
+    EXPECT_EQ(text.status, 0) << text.out << text.err;
+    const std::string line = "\r\napplication data elsewhere: Windows keeps this account's "
+                             "roaming application data in " +
+                             shown + "; a run looks in C:\\users\\root\\Application Data\r\n";
+    EXPECT_EQ(text.out.find(line) != std::string::npos, !shown.empty()) << text.out;
+    EXPECT_EQ(text.out.find("elsewhere") != std::string::npos, !shown.empty()) << text.out;
+}
+
 #endif

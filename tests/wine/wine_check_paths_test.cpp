@@ -75,16 +75,7 @@ TEST_F(WineCheckPaths, SaysElsewhereForEveryLookAlikeOfTheApplicationData)
         set_app_data(c.value);
         CodePageLocale in_locale(locale_folder->path, c.locale);
         Outcome text, json;
-        ASSERT_TRUE(in_one_minute([&](const std::string&) {
-            text = run_check_under_wine({}, user);
-            json = run_check_under_wine({"--json"}, user);
-        })) << "every attempt straddled a minute";
-        EXPECT_EQ(text.status, 0) << text.out << text.err;
-        const std::string line = "\r\napplication data elsewhere: Windows keeps this account's "
-                                 "roaming application data in " +
-                                 c.shown + "; a run looks in C:\\users\\root\\Application Data\r\n";
-        EXPECT_EQ(text.out.find(line) != std::string::npos, !c.shown.empty()) << text.out;
-        EXPECT_EQ(text.out.find("elsewhere") != std::string::npos, !c.shown.empty()) << text.out;
+        ASSERT_NO_FATAL_FAILURE(check_app_data_reports(user, c.shown, text, json));
         if (!c.json.empty()) {
             EXPECT_NE(json.out.find("\"windows_gives\":\"" + c.json + "\""), std::string::npos)
                 << json.out;

@@ -179,16 +179,7 @@ TEST_F(WineEndToEnd, SaysWhereTheApplicationDataIsWhenRedirected)
         SCOPED_TRACE(c.value);
         set_app_data(c.value);
         Outcome text, json;
-        ASSERT_TRUE(in_one_minute([&](const std::string&) {
-            text = run_check_under_wine({}, user);
-            json = run_check_under_wine({"--json"}, user);
-        })) << "every attempt straddled a minute";
-        EXPECT_EQ(text.status, 0) << text.out << text.err;
-        const std::string line = "\r\napplication data elsewhere: Windows keeps this account's "
-                                 "roaming application data in " +
-                                 c.gives + "; a run looks in C:\\users\\root\\Application Data\r\n";
-        EXPECT_EQ(text.out.find(line) != std::string::npos, !c.gives.empty()) << text.out;
-        EXPECT_EQ(text.out.find("elsewhere") != std::string::npos, !c.gives.empty()) << text.out;
+        ASSERT_NO_FATAL_FAILURE(check_app_data_reports(user, c.gives, text, json));
         add_json_case(reports, c.value, json_of_check, text, json);
     }
     EXPECT_EQ(judge_json_cases(reports, "cp1252"), "");
