@@ -81,7 +81,7 @@ static DWORD find_entry(WORD type, WORD name, WORD language, std::size_t& found)
     DWORD error = ERROR_RESOURCE_TYPE_NOT_FOUND;
     std::size_t at = 0;
     while (at + 8 <= archive_resources_size) {
-        ResourceEntry entry;
+        ResourceEntry entry = {};
         if (!read_entry(at, entry))
             return ERROR_RESOURCE_DATA_NOT_FOUND;
         if (entry.type_is_number && entry.type == type && entry.data_size != 0) {
@@ -161,7 +161,7 @@ BOOL EnumResourceLanguagesExW(HMODULE module, const WCHAR* type, const WCHAR* na
     bool any = false;
     std::size_t at = 0;
     while (at + 8 <= archive_resources_size) {
-        ResourceEntry entry;
+        ResourceEntry entry = {};
         if (!read_entry(at, entry)) {
             SetLastError(ERROR_RESOURCE_DATA_NOT_FOUND);
             return FALSE;
